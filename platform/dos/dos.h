@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Machine;
+
+struct DosDate {
+  uint16_t year;
+  uint8_t month;
+  uint8_t day;
+  uint8_t dayOfWeek;  // 0 Sunday
+};
+
+// Procedures run when the program ends, however it ends, last added first.
+class ExitChain {
+ public:
+  void add(std::function<void()> procedure) { procedures_.push_back(std::move(procedure)); }
+  void run();
+
+ private:
+  std::vector<std::function<void()>> procedures_;
+};
+
+// A name that stays inside the working directory: no separators, no drive,
+// not "." or "..", printable, at most 255 bytes.
+bool isPlainFileName(std::string_view name);
+
+// The DOS services of the program: files of the working directory, found by
+// name without regard to case as DOS did, program execution, the date, and
+// the exit chain.
+class Dos {
+ public:
+  static constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
+
+  Dos(Machine& machine, std::filesystem::path workingDirectory);
+
+  const std::filesystem::path& workingDirectory() const { return workingDirectory_; }
+
+  // The plain file of that name, if there is one.
+  std::optional<std::filesystem::path> findFile(std::string_view name) const;
+  bool fileExists(std::string_view name) const { return findFile(name).has_value(); }
+  std::optional<std::vector<uint8_t>> readFile(std::string_view name) const;
+  // Creates or truncates the file and writes it whole; false when that fails.
+  bool writeFile(std::string_view name, std::span<const uint8_t> bytes);
+  bool deleteFile(std::string_view name);
+
+  // Runs a program with arguments, without a shell, and waits for it. Its exit
+  // code, or nothing when it could not be started.
+  std::optional<int> execute(const std::filesystem::path& program,
+                             const std::vector<std::string>& args);
+
+  DosDate today() const;
+
+  ExitChain& exitChain() { return exitChain_; }
+
+ private:
+  // Where a new file of that name goes: an existing file of any case, else the
+  // name as given.
+  std::optional<std::filesystem::path> pathForWriting(std::string_view name) const;
+
+  Machine& machine_;
+  std::filesystem::path workingDirectory_;
+  ExitChain exitChain_;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/machine/mouse.h"
+#include "platform/machine/video.h"
+
+namespace platform {
+
+// What the monitor shows: the visual page through the palette, text mode
+// drawn with its font, and the mouse driver's cursor on top. 0xRRGGBB pixels.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+void composeFrame(const VideoMemory& video, const MouseState& mouse, uint64_t micros, Frame& out);
+
+// Writes the frame as an RGB PNG; false when the file cannot be written.
+bool writePng(const Frame& frame, const std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/machine/headless_machine.h"
+
+#include <algorithm>
+
+namespace platform {
+
+MachineSettings HeadlessMachine::defaultSettings() {
+  MachineSettings s;
+  s.emptyPollMicros = 1;  // so that a loop polling without waits still sees time pass
+  return s;
+}
+
+HeadlessMachine::HeadlessMachine(MachineSettings settings) : Machine(settings) {}
+
+void HeadlessMachine::schedule(ScriptedInput input) {
+  // Stable: events at the same time keep the order they were given in.
+  auto pos = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(nextScripted_),
+                              script_.end(), input.atMicros,
+                              [](uint64_t t, const ScriptedInput& e) { return t < e.atMicros; });
+  script_.insert(pos, input);
+}
+
+void HeadlessMachine::pressKey(uint64_t atMicros, PcKey key, Modifiers mods, uint64_t holdMicros) {
+  schedule({.atMicros = atMicros, .kind = ScriptedInput::Kind::KeyDown, .key = key, .mods = mods});
+  schedule({.atMicros = atMicros + holdMicros,
+            .kind = ScriptedInput::Kind::KeyUp,
+            .key = key,
+            .mods = mods});
+}
+
+void HeadlessMachine::typeWhenWaiting(PcKey key, Modifiers mods, char32_t layoutChar) {
+  typed_.push_back({key, mods, layoutChar});
+}
+
+void HeadlessMachine::typeTextWhenWaiting(std::string_view text) {
+  for (char c : text) {
+    if (auto chord = usKeyFor(c)) typeWhenWaiting(chord->key, chord->mods);
+  }
+}
+
+void HeadlessMachine::sleepUntil(uint64_t clock) {
+  uint64_t target = clock;
+  if (nextScripted_ < script_.size()) target = std::min(target, script_[nextScripted_].atMicros);
+  if (target <= clock_) return;
+  if (target > timeLimit_) throw HeadlessTimeLimit{clock_};
+  // The sequencer counts its time in frames; carry the remainder so that no
+  // time is lost between many short sleeps.
+  musicFramesDue_ += (target - clock_) * MusicDevice::kSampleRate;
+  clock_ = target;
+  const uint64_t frames = musicFramesDue_ / 1'000'000;
+  musicFramesDue_ %= 1'000'000;
+  if (frames) music().advance(frames);
+}
+
+void HeadlessMachine::pumpEvents() {
+  while (nextScripted_ < script_.size() && script_[nextScripted_].atMicros <= clock_) {
+    dispatch(script_[nextScripted_++]);
+  }
+}
+
+void HeadlessMachine::dispatch(const ScriptedInput& input) {
+  using Kind = ScriptedInput::Kind;
+  switch (input.kind) {
+    case Kind::KeyDown:
+      hostKeyDown(input.key, input.mods, input.layoutChar);
+      break;
+    case Kind::KeyUp:
+      hostKeyUp(input.key);
+      break;
+    case Kind::MouseMove:
+      hostMouseMoved(input.x, input.y);
+      break;
+    case Kind::MouseDown:
+      hostMouseButton(input.button, true);
+      break;
+    case Kind::MouseUp:
+      hostMouseButton(input.button, false);
+      break;
+    case Kind::Quit:
+      requestQuit();
+      break;
+  }
+}
+
+void HeadlessMachine::waitingForInput() {
+  if (typed_.empty()) return;
+  const Typed t = typed_.front();
+  typed_.pop_front();
+  hostKeyDown(t.key, t.mods, t.layoutChar);
+  hostKeyUp(t.key);
+}
+
+void HeadlessMachine::noteMusicCall(std::string_view call) {
+  musicCalls_.push_back({micros(), std::string(call)});
+}
+
+Frame HeadlessMachine::frame() {
+  Frame f;
+  composeFrame(video(), mouse(), micros(), f);
+  return f;
+}
+
+bool HeadlessMachine::savePng(const std::filesystem::path& path) {
+  return writePng(frame(), path);
+}
+
+}  // namespace platform

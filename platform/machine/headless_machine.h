@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+// One scripted input event at a machine time.
+struct ScriptedInput {
+  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit };
+  uint64_t atMicros = 0;
+  Kind kind = Kind::KeyDown;
+  PcKey key{};
+  Modifiers mods{};
+  char32_t layoutChar = 0;
+  int x = 0, y = 0;  // mouse position
+  int button = 0;    // 0 left, 1 right
+};
+
+// Thrown when a run passes its time limit: a program waiting for input that
+// its script never gives.
+struct HeadlessTimeLimit {
+  uint64_t atMicros;
+};
+
+// A machine without window or sound card, in virtual time: time advances only
+// when the program waits, polls or pays for its work, so a minute of play takes
+// milliseconds and the same script gives the same frames and logs every run.
+class HeadlessMachine : public Machine {
+ public:
+  explicit HeadlessMachine(MachineSettings settings = defaultSettings());
+  static MachineSettings defaultSettings();
+
+  // --- Script
+  void schedule(ScriptedInput input);
+  // A key pressed at `atMicros` and released `holdMicros` later.
+  void pressKey(uint64_t atMicros, PcKey key, Modifiers mods = {}, uint64_t holdMicros = 50'000);
+  // Keys pressed and released one by one when the program next waits for
+  // input (a keystroke read, or a polling loop gone idle).
+  void typeWhenWaiting(PcKey key, Modifiers mods = {}, char32_t layoutChar = 0);
+  // Text typed that way on a US keyboard; characters it cannot type are skipped.
+  void typeTextWhenWaiting(std::string_view text);
+  bool typedKeysPending() const { return !typed_.empty(); }
+  void setTimeLimit(uint64_t micros) { timeLimit_ = micros; }
+
+  // --- Observation
+  Frame frame();
+  bool savePng(const std::filesystem::path& path);
+  const std::vector<ToneChange>& toneLog() const { return tones_; }
+  struct MusicCall {
+    uint64_t atMicros;
+    std::string call;
+    bool operator==(const MusicCall&) const = default;
+  };
+  const std::vector<MusicCall>& musicLog() const { return musicCalls_; }
+  void noteMusicCall(std::string_view call) override;
+  uint64_t presentCount() const { return presents_; }
+
+ protected:
+  uint64_t clockMicros() override { return clock_; }
+  void sleepUntil(uint64_t clock) override;
+  void pumpEvents() override;
+  void present() override { ++presents_; }
+  void waitingForInput() override;
+  void emitTone(ToneChange change) override { tones_.push_back(change); }
+
+ private:
+  struct Typed {
+    PcKey key;
+    Modifiers mods;
+    char32_t layoutChar;
+  };
+  void dispatch(const ScriptedInput& input);
+
+  uint64_t clock_ = 0;
+  uint64_t timeLimit_ = UINT64_MAX;
+  uint64_t musicFramesDue_ = 0;        // frames of music time passed, scaled by 1e6
+  std::vector<ScriptedInput> script_;  // kept sorted by time
+  size_t nextScripted_ = 0;
+  std::deque<Typed> typed_;
+  std::vector<ToneChange> tones_;
+  std::vector<MusicCall> musicCalls_;
+  uint64_t presents_ = 0;
+};
+
+}  // namespace platform

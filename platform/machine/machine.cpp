@@ -1,0 +1,209 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/machine/program_exit.h"
+
+namespace platform {
+
+namespace {
+constexpr uint64_t kMicrosPerSecond = 1'000'000;
+constexpr uint64_t kPitClock = 1'193'182;  // Hz
+constexpr uint64_t kTicksDivisor = 65'536;
+constexpr uint64_t kDebtPaidAtMicros = 1'000;
+constexpr uint64_t kIdlePollMicros = 1'000;
+}  // namespace
+
+Machine::Machine(MachineSettings settings)
+    : settings_(settings),
+      music_(std::make_unique<MusicDevice>()),
+      quitHandler_([] { throw ProgramExit{0}; }) {
+  speaker_.setLowPass(settings_.speakerLowPass);
+}
+
+Machine::~Machine() = default;
+
+uint64_t Machine::micros() {
+  return clockMicros() + debtMicros_;
+}
+
+uint32_t Machine::biosTicks() {
+  return static_cast<uint32_t>(micros() * kPitClock / (kTicksDivisor * kMicrosPerSecond));
+}
+
+void Machine::delay(uint32_t milliseconds) {
+  waitUntil(micros() + uint64_t{milliseconds} * 1000);
+}
+
+void Machine::waitUntil(uint64_t machineMicros) {
+  emptyPolls_ = 0;
+  payDebt();
+  for (;;) {
+    service();
+    const uint64_t now = clockMicros();
+    if (now >= machineMicros) break;
+    uint64_t wake = machineMicros;
+    if (auto repeat = keyboard_.nextRepeatAt()) wake = std::min(wake, std::max(*repeat, now + 1));
+    sleepUntil(wake);
+  }
+}
+
+void Machine::charge(uint32_t costMicros) {
+  debtMicros_ += costMicros;
+  if (debtMicros_ >= kDebtPaidAtMicros) payDebt();
+}
+
+void Machine::payDebt() {
+  if (debtMicros_ == 0) return;
+  const uint64_t until = clockMicros() + debtMicros_;
+  debtMicros_ = 0;
+  present();
+  while (clockMicros() < until) {
+    sleepUntil(until);
+    pumpEvents();
+  }
+}
+
+void Machine::service() {
+  pumpEvents();
+  keyboard_.service(micros());
+  if (quitRequested_) {
+    quitRequested_ = false;
+    quitHandler_();
+  }
+  present();
+}
+
+void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
+  service();
+  if (video_.generation() != lastGeneration_) {
+    lastGeneration_ = video_.generation();
+    emptyPolls_ = 0;
+  }
+  if (settings_.emptyPollMicros) charge(settings_.emptyPollMicros);
+  if (++emptyPolls_ < settings_.busyPollThreshold) return;
+  // The program is waiting for input in a loop of its own: sleep until
+  // something happens rather than spin.
+  waitingForInput();
+  present();
+  uint64_t wake = clockMicros() + kIdlePollMicros;
+  if (wakeBy) {
+    const uint64_t wakeClock = *wakeBy > debtMicros_ ? *wakeBy - debtMicros_ : 0;
+    wake = std::min(wake, std::max(wakeClock, clockMicros()));
+  }
+  if (auto repeat = keyboard_.nextRepeatAt())
+    wake = std::min(wake, std::max(*repeat, clockMicros()));
+  sleepUntil(wake);
+}
+
+bool Machine::keyWaiting() {
+  pumpEvents();
+  keyboard_.service(micros());
+  if (keyboard_.waiting()) return true;
+  pollIdle();
+  return keyboard_.waiting();
+}
+
+Keystroke Machine::readKey() {
+  while (!keyWaiting()) waitingForInput();
+  emptyPolls_ = 0;
+  return *keyboard_.take();
+}
+
+void Machine::clearKeyboard() {
+  keyboard_.clear();
+}
+
+void Machine::setTypematic(uint8_t rate, uint8_t delay) {
+  keyboard_.setTypematic(
+      Typematic{static_cast<uint8_t>(rate & 0x1F), static_cast<uint8_t>(delay & 0x03)});
+}
+
+bool Machine::mouseReset() {
+  if (!mouse_.present) return false;
+  mouse_.reset();
+  video_.touch();
+  return true;
+}
+
+void Machine::mouseShow() {
+  if (!mouse_.present) return;
+  mouse_.show();
+  video_.touch();
+}
+
+void Machine::mouseHide() {
+  if (!mouse_.present) return;
+  mouse_.hide();
+  video_.touch();
+}
+
+Machine::MouseStatus Machine::mouseStatus() {
+  if (!mouse_.present) return {0, 0, 0};
+  service();
+  if (mouse_.buttons() == 0) pollIdle();
+  return {mouse_.buttons(), mouse_.x(), mouse_.y()};
+}
+
+void Machine::mouseMoveTo(int x, int y) {
+  if (!mouse_.present) return;
+  mouse_.moveTo(x, y);
+  warpPointer(mouse_.x(), mouse_.y());
+  video_.touch();
+}
+
+void Machine::mouseMotion(int16_t& dx, int16_t& dy) {
+  dx = dy = 0;
+  if (!mouse_.present) return;
+  service();
+  mouse_.takeMotion(dx, dy);
+  if (dx == 0 && dy == 0) pollIdle();
+}
+
+void Machine::sound(uint32_t hertz) {
+  emitTone({micros(), hertz});
+  charge(settings_.toneChangeMicros);
+}
+
+void Machine::hostKeyDown(PcKey key, Modifiers mods, char32_t layoutChar) {
+  noteInput();
+  keyboard_.keyDown(key, mods, layoutChar, micros());
+}
+
+void Machine::hostKeyUp(PcKey key) {
+  keyboard_.keyUp(key);
+}
+
+void Machine::hostMouseMoved(int x, int y) {
+  noteInput();
+  mouse_.hostMoved(x, y);
+  if (mouse_.cursorShown()) video_.touch();
+}
+
+void Machine::hostMouseButton(int button, bool down) {
+  noteInput();
+  mouse_.hostButton(button, down);
+}
+
+void Machine::mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros) {
+  constexpr size_t kChunk = 256;
+  std::array<float, kChunk> tone;
+  for (size_t done = 0; done < frames; done += kChunk) {
+    const size_t n = std::min(kChunk, frames - done);
+    const uint64_t from = speakerFromMicros + done * kMicrosPerSecond / Speaker::kSampleRate;
+    speaker_.render(tone.data(), n, from);
+    int16_t* out = stereo + 2 * done;
+    music_->render(out, n);
+    for (size_t i = 0; i < n; ++i) {
+      const float speakerSample = tone[i] * settings_.speakerVolume * 32767.0f;
+      for (int side = 0; side < 2; ++side) {
+        const float mixed = out[2 * i + side] * settings_.musicVolume + speakerSample;
+        out[2 * i + side] = static_cast<int16_t>(std::clamp(mixed, -32768.0f, 32767.0f));
+      }
+    }
+  }
+}
+
+}  // namespace platform

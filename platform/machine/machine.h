@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "keyboard.h"
+#include "mouse.h"
+#include "platform/music/music_device.h"
+#include "speaker.h"
+#include "video.h"
+
+namespace platform {
+
+// Failures that the hardware or the kits can report. The headless machine
+// switches them on so that tests reach every failure path; on a real machine
+// none of them happens.
+struct Faults {
+  bool noEgaOrVga = false;        // detection finds neither card
+  bool no256ColourModes = false;  // the title program's modes are missing
+  bool driverRegistrationRefused = false;
+  bool smallFontRefused = false;
+  bool triplexFontRefused = false;
+  bool initGraphFails = false;
+  bool displayTypeRefused = false;
+  bool conventionalBuffersRefused = false;
+  bool expandedBuffersRefused = false;
+  bool diskBuffersRefused = false;
+  bool noExpandedMemory = false;
+  bool diskStoreRefused = false;
+  bool writesRefused = false;  // files cannot be created or written
+};
+
+struct MachineSettings {
+  uint32_t toneChangeMicros = 10;  // emulated cost of one speaker port write
+  uint32_t emptyPollMicros = 0;    // emulated cost of a poll that found nothing
+  int busyPollThreshold = 100;     // empty polls in a row before polling sleeps
+  bool speakerLowPass = true;
+  float speakerVolume = 0.35f;
+  float musicVolume = 1.0f;
+};
+
+// Everything the DOS program got from its hardware, BIOS and DOS: video memory,
+// the clock, the keyboard and mouse services, the speaker and the music card.
+// A backend supplies only its clock, its sleep, its events and its display.
+//
+// Time: machine time is the backend's clock plus the emulated cost of work
+// not yet paid for. Work that took time on the old machine (speaker port
+// writes, transition steps) charges its cost; once the debt passes a
+// millisecond the machine pays it by sleeping, so the program runs at the
+// old pace without burning the host's CPU.
+class Machine {
+ public:
+  explicit Machine(MachineSettings settings = {});
+  virtual ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // --- Clock
+  uint64_t micros();
+  // BIOS time-of-day tick count (1193182 / 65536 Hz) since the machine started.
+  uint32_t biosTicks();
+  void delay(uint32_t milliseconds);
+  void waitUntil(uint64_t machineMicros);
+  void charge(uint32_t costMicros);
+  // A poll of the program found nothing for it: a loop of such polls with no
+  // wait between them is the DOS way to wait, so after a run of them the
+  // machine sleeps until input arrives, a millisecond passes, or `wakeBy`.
+  void pollIdle(std::optional<uint64_t> wakeBy = std::nullopt);
+
+  // --- Video
+  VideoMemory& video() { return video_; }
+
+  // --- Keyboard services
+  bool keyWaiting();     // a keystroke waits (nothing is taken)
+  Keystroke readKey();   // waits for and takes the next keystroke
+  void clearKeyboard();  // empties the type-ahead buffer
+  void setTypematic(uint8_t rate, uint8_t delay);
+  BiosKeyboard& keyboard() { return keyboard_; }
+
+  // --- Mouse driver
+  struct MouseStatus {
+    uint16_t buttons;
+    int x;
+    int y;
+  };
+  bool mouseReset();  // true when a driver answered
+  void mouseShow();
+  void mouseHide();
+  MouseStatus mouseStatus();
+  void mouseMoveTo(int x, int y);
+  void mouseMotion(int16_t& dx, int16_t& dy);
+  MouseState& mouse() { return mouse_; }
+
+  // --- Speaker
+  void sound(uint32_t hertz);
+  void noSound() { sound(0); }
+  Speaker& speaker() { return speaker_; }
+
+  // --- Music card
+  MusicDevice& music() { return *music_; }
+  // The sequencer kit reports each call it receives, for the headless log.
+  virtual void noteMusicCall(std::string_view call) { (void)call; }
+
+  Faults& faults() { return faults_; }
+  const MachineSettings& settings() const { return settings_; }
+
+  // The host asked the program to end (its window was closed). The handler
+  // runs from the next wait or poll; the default throws ProgramExit{0}.
+  void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
+
+  // Speaker and music mixed into interleaved stereo, for the audio side.
+  // speakerFromMicros is the machine time of the first frame.
+  void mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros);
+
+ protected:
+  // The backend's clock, in microseconds.
+  virtual uint64_t clockMicros() = 0;
+  // Sleeps until the clock reaches `clock` or host input arrives.
+  virtual void sleepUntil(uint64_t clock) = 0;
+  // Moves host events into the keyboard and mouse (hostKey..., hostMouse...).
+  virtual void pumpEvents() = 0;
+  // Shows the picture if it changed; a backend may hold it back to its
+  // display's refresh rate.
+  virtual void present() = 0;
+  // The mouse driver moved its cursor; the backend moves the host pointer.
+  virtual void warpPointer(int x, int y) { (void)x, (void)y; }
+  // The program waits for input: a keystroke read found the buffer empty, or
+  // a polling loop has gone idle.
+  virtual void waitingForInput() {}
+  // A tone change for the speaker; the headless machine logs it instead.
+  virtual void emitTone(ToneChange change) { speaker_.change(change); }
+
+  void hostKeyDown(PcKey key, Modifiers mods, char32_t layoutChar = 0);
+  void hostKeyUp(PcKey key);
+  void hostMouseMoved(int x, int y);
+  void hostMouseButton(int button, bool down);
+  void requestQuit() { quitRequested_ = true; }
+  // Input arrived: polling is no longer idle.
+  void noteInput() { emptyPolls_ = 0; }
+  int emptyPollsInRow() const { return emptyPolls_; }
+
+ private:
+  void service();  // events, key repeat, quit, picture
+  void payDebt();
+
+  MachineSettings settings_;
+  Faults faults_;
+  VideoMemory video_;
+  BiosKeyboard keyboard_;
+  MouseState mouse_;
+  Speaker speaker_;
+  std::unique_ptr<MusicDevice> music_;
+  uint64_t debtMicros_ = 0;
+  int emptyPolls_ = 0;
+  uint64_t lastGeneration_ = 0;
+  bool quitRequested_ = false;
+  std::function<void()> quitHandler_;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace platform {
+
+// The FM music card with its sequencer: plays a Standard MIDI File on an
+// emulated OPL3 chip. The program thread calls the control operations; the
+// audio side calls render() (or advance() where no sound is wanted). The
+// sequencer keeps its own time, counted in rendered frames.
+class MusicDevice {
+ public:
+  static constexpr int kSampleRate = 48000;
+
+  MusicDevice();
+  ~MusicDevice();
+  MusicDevice(const MusicDevice&) = delete;
+  MusicDevice& operator=(const MusicDevice&) = delete;
+
+  // Starts the file from its beginning. Data that is not a Standard MIDI File
+  // of format 0 or 1 is refused (false) and leaves the device silent.
+  bool play(std::span<const uint8_t> smf);
+  void stop();    // keeps the position
+  void resume();  // goes on from where stop() left it
+  bool playing() const;
+  void setLoop(bool loop);
+  void setChannelVolume(uint8_t channel, uint8_t level);
+  // The FM chip's reset, as the kit does when it starts.
+  void reset();
+
+  // Renders interleaved stereo 16-bit samples.
+  void render(int16_t* stereo, size_t frames);
+  // Runs the sequencer for `frames` without synthesis.
+  void advance(size_t frames);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
