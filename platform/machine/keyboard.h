@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -33,13 +35,16 @@ struct Modifiers {
 
 // The BIOS translation of a key press into a keystroke (enhanced keyboard
 // services). layoutChar, when non-zero, is the character the player's layout
-// gives the key (with Shift applied) and replaces the US character of text keys;
-// it is ignored for keys that the layout cannot change (keypad, cursor, function
-// keys) and for Ctrl and Alt combinations. No keystroke for keys the BIOS keeps
-// to itself (Shift, Ctrl, Alt, the locks) or combinations it drops.
+// gives the key (with Shift and Caps Lock applied) and replaces the US
+// character of text keys, converted to the PC character set; it is ignored
+// when the PC has no such character, for keys that the layout cannot change
+// (keypad, cursor, function keys) and for Ctrl and Alt combinations. No
+// keystroke for keys the BIOS keeps to itself (Shift, Ctrl, Alt, the locks) or
+// combinations it drops.
 std::optional<Keystroke> biosKeystroke(PcKey key, Modifiers mods, char32_t layoutChar = 0);
 
-// The key and Shift state that type `c` on a US keyboard, if there is one.
+// The key and Shift state that type `c` on a US keyboard, if there is one;
+// a new line is typed with Enter.
 struct KeyChord {
   PcKey key;
   Modifiers mods;
@@ -75,9 +80,10 @@ class BiosKeyboard {
   const Typematic& typematic() const { return typematic_; }
 
   // Host key transitions, stamped with machine time. A key press stores its
-  // keystroke at once and starts its repeat; a release ends it.
+  // keystroke at once and starts its repeat; a release ends it. A press of a
+  // key already down is the host's own repeat and is ignored.
   void keyDown(PcKey key, Modifiers mods, char32_t layoutChar, uint64_t nowMicros);
-  void keyUp(PcKey key);
+  void keyUp(PcKey key, uint64_t nowMicros);
   // Stores the repeats that have come due by nowMicros.
   void service(uint64_t nowMicros);
   // Machine time of the next repeat, if a key is held.
@@ -89,11 +95,14 @@ class BiosKeyboard {
     Keystroke stroke;
     uint64_t nextAt;
   };
+  static std::size_t keyIndex(PcKey key) { return key.make | (key.grey ? 0x100u : 0u); }
+
   std::array<Keystroke, kCapacity> ring_{};
   int head_ = 0;
   int count_ = 0;
   Typematic typematic_{};
   std::optional<Held> held_;
+  std::bitset<0x200> down_;  // keys the host holds, by keyIndex
 };
 
 }  // namespace platform

@@ -29,6 +29,16 @@ uint64_t Machine::micros() {
   return clockMicros() + debtMicros_;
 }
 
+uint64_t Machine::toClock(uint64_t machineMicros) {
+  const uint64_t clock = machineMicros > debtMicros_ ? machineMicros - debtMicros_ : 0;
+  return std::max(clock, clockMicros());
+}
+
+std::optional<uint64_t> Machine::nextRepeatClock() {
+  if (auto repeat = keyboard_.nextRepeatAt()) return toClock(*repeat);
+  return std::nullopt;
+}
+
 uint32_t Machine::biosTicks() {
   return static_cast<uint32_t>(micros() * kPitClock / (kTicksDivisor * kMicrosPerSecond));
 }
@@ -44,9 +54,7 @@ void Machine::waitUntil(uint64_t machineMicros) {
     service();
     const uint64_t now = clockMicros();
     if (now >= machineMicros) break;
-    uint64_t wake = machineMicros;
-    if (auto repeat = keyboard_.nextRepeatAt()) wake = std::min(wake, std::max(*repeat, now + 1));
-    sleepUntil(wake);
+    sleepUntil(std::min(machineMicros, nextRepeatClock().value_or(UINT64_MAX)));
   }
 }
 
@@ -89,12 +97,8 @@ void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   waitingForInput();
   present();
   uint64_t wake = clockMicros() + kIdlePollMicros;
-  if (wakeBy) {
-    const uint64_t wakeClock = *wakeBy > debtMicros_ ? *wakeBy - debtMicros_ : 0;
-    wake = std::min(wake, std::max(wakeClock, clockMicros()));
-  }
-  if (auto repeat = keyboard_.nextRepeatAt())
-    wake = std::min(wake, std::max(*repeat, clockMicros()));
+  if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
+  if (auto repeat = nextRepeatClock()) wake = std::min(wake, *repeat);
   sleepUntil(wake);
 }
 
@@ -173,7 +177,7 @@ void Machine::hostKeyDown(PcKey key, Modifiers mods, char32_t layoutChar) {
 }
 
 void Machine::hostKeyUp(PcKey key) {
-  keyboard_.keyUp(key);
+  keyboard_.keyUp(key, micros());
 }
 
 void Machine::hostMouseMoved(int x, int y) {

@@ -145,6 +145,9 @@ class Machine {
 
  private:
   void service();  // events, key repeat, quit, picture
+  // Machine time as a time of the backend's clock (never in its past).
+  uint64_t toClock(uint64_t machineMicros);
+  std::optional<uint64_t> nextRepeatClock();
   void payDebt();
 
   MachineSettings settings_;

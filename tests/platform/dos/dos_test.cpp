@@ -6,33 +6,28 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
+#include "support/test_directory.h"
 
 namespace platform {
 namespace {
 
 class DosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("zv-dos-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+  void put(const std::string& name, const std::string& text) {
+    std::ofstream(dir_.path() / name) << text;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  void put(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
 
-  std::filesystem::path dir_;
+  testsupport::TestDirectory dir_;
   HeadlessMachine machine_;
 };
 
 TEST_F(DosTest, FindsFilesWithoutRegardToCase) {
   put("zintro.zim", "x");
   Dos dos(machine_, dir_);
-  EXPECT_EQ(dos.findFile("ZINTRO.ZIM"), dir_ / "zintro.zim");
-  EXPECT_EQ(dos.findFile("Zintro.Zim"), dir_ / "zintro.zim");
+  EXPECT_EQ(dos.findFile("ZINTRO.ZIM"), dir_.path() / "zintro.zim");
+  EXPECT_EQ(dos.findFile("Zintro.Zim"), dir_.path() / "zintro.zim");
   EXPECT_FALSE(dos.findFile("ZINTRO.ZFL"));
-  std::filesystem::create_directory(dir_ / "SUBDIR");
+  std::filesystem::create_directory(dir_.path() / "SUBDIR");
   EXPECT_FALSE(dos.findFile("subdir")) << "only plain files count";
 }
 
@@ -44,7 +39,7 @@ TEST_F(DosTest, WritesReadsAndDeletes) {
   // Rewriting under another case replaces the same file, as DOS would.
   ASSERT_TRUE(dos.writeFile("Anna.Sav", std::vector<uint8_t>{9}));
   EXPECT_EQ(dos.readFile("ANNA.SAV"), std::vector<uint8_t>{9});
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
   EXPECT_TRUE(dos.deleteFile("anna.SAV"));
   EXPECT_FALSE(dos.readFile("ANNA.SAV"));
   EXPECT_FALSE(dos.deleteFile("ANNA.SAV"));
@@ -57,7 +52,7 @@ TEST_F(DosTest, NamesNeverLeaveTheWorkingDirectory) {
     EXPECT_FALSE(dos.writeFile(name, bytes)) << name;
     EXPECT_FALSE(dos.findFile(name)) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.sav"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "escape.sav"));
 }
 
 TEST_F(DosTest, RefusedWritesLeaveTheOldFile) {
@@ -72,11 +67,11 @@ TEST_F(DosTest, RefusedWritesLeaveTheOldFile) {
 TEST_F(DosTest, ExecutesProgramsInTheWorkingDirectoryAndWaits) {
   Dos dos(machine_, dir_);
   EXPECT_EQ(dos.execute(EXIT_WITH_PROGRAM, {"3"}), 3);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "ran.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "ran.txt"));
   // Arguments reach the program as they are: nothing is interpreted by a shell.
   EXPECT_EQ(dos.execute(EXIT_WITH_PROGRAM, {"0; touch pwned"}), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
-  EXPECT_FALSE(dos.execute(dir_ / "no-such-program", {}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pwned"));
+  EXPECT_FALSE(dos.execute(dir_.path() / "no-such-program", {}));
 }
 
 TEST(ExitChain, RunsLastAddedFirstAndOnce) {

@@ -6,34 +6,28 @@
 
 #include "platform/dos/dos.h"
 #include "platform/machine/headless_machine.h"
+#include "support/test_directory.h"
 
 namespace platform {
 namespace {
 
 // A format-0 file: one quarter note at 120 bpm (0.5 s) on channel 0.
 std::vector<uint8_t> oneNoteSong() {
-  const std::vector<uint8_t> track{0x00, 0x90, 60,   100,  0x83, 0x60, 0x80,
-                                   60,   0,    0x00, 0xFF, 0x2F, 0x00};
-  std::vector<uint8_t> f{
-      'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
-      1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-  f.insert(f.end(), track.begin(), track.end());
-  return f;
+  return {'M',  'T',  'h', 'd', 0,    0,    0,    6,  0, 0,    0,    1,    0x01,
+          0xE0,                                        // format 0, 480 ticks a beat
+          'M',  'T',  'r', 'k', 0,    0,    0,    13,  //
+          0x00, 0x90, 60,  100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
 }
 
 class WorxTest : public ::testing::Test {
  protected:
   WorxTest() {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     const auto song = oneNoteSong();
-    std::ofstream(dir_ / "ZM1.SQC", std::ios::binary)
+    std::ofstream(dir_.path() / "ZM1.SQC", std::ios::binary)
         .write(reinterpret_cast<const char*>(song.data()),
                static_cast<std::streamsize>(song.size()));
   }
-  ~WorxTest() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "zv-worx-test";
+  testsupport::TestDirectory dir_;
   HeadlessMachine machine_;
   Dos dos_{machine_, dir_};
   Worx worx_{machine_, dos_};
@@ -67,8 +61,8 @@ TEST_F(WorxTest, LoadsPlaysStopsContinuesAndEnds) {
 
   std::vector<std::string> calls;
   for (const auto& c : machine_.musicLog()) calls.push_back(c.call);
-  EXPECT_EQ(calls, (std::vector<std::string>{"StartWorx", "OpenElement zm1.sqc 22",
-                                             "OpenElement ZM9.SQC -1", "OpenElement ZM1.SQC 22",
+  EXPECT_EQ(calls, (std::vector<std::string>{"StartWorx", "OpenElement zm1.sqc 35",
+                                             "OpenElement ZM9.SQC -1", "OpenElement ZM1.SQC 35",
                                              "PlayMIDBlock", "StopSequence", "ContinueSequence"}));
 }
 

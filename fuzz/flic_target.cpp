@@ -1,0 +1,29 @@
+#include "platform/codecs/flic.h"
+#include "targets.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr int kMaxFramesPlayed = 512;
+
+void playPass(platform::FlicReader& reader, platform::FlicFrame& canvas) {
+  for (int played = 0; played < kMaxFramesPlayed; ++played) {
+    if (!reader.nextFrame(canvas)) return;
+  }
+}
+
+}  // namespace
+
+// Plays a pass, then loops once through the ring frame.
+int flicTarget(const uint8_t* data, size_t size) {
+  auto reader = platform::FlicReader::open({data, size});
+  if (!reader) return 0;
+  platform::FlicFrame canvas;
+  playPass(*reader, canvas);
+  reader->rewind();
+  playPass(*reader, canvas);
+  return 0;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,11 @@
+#include "platform/codecs/psf.h"
+#include "targets.h"
+
+namespace fuzz {
+
+int psfTarget(const uint8_t* data, size_t size) {
+  (void)platform::decodePsf({data, size});
+  return 0;
+}
+
+}  // namespace fuzz

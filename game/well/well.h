@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/shell/game_state.h"
+#include "game/well/shapes.h"
+
+namespace game {
+
+// The screen side of the well. The model calls it whenever it changes a cell,
+// so the screen always shows Board; the drawing of the well implements it.
+class CellPainter {
+ public:
+  virtual ~CellPainter() = default;
+  // Draws block number n in cell (x, y); hidden rows (y < 0) are not drawn.
+  virtual void DrawZBlock(int16_t x, int16_t y, BlkNumType n) = 0;
+  // Clears cell (x, y) to the well's background; hidden rows are not drawn.
+  virtual void EraseZBlock(int16_t x, int16_t y) = 0;
+  // Selects the well's viewport and redraws every visible cell from Board
+  // (ToGameWin, then RefreshScr).
+  virtual void RedrawWell() = 0;
+};
+
+// Empties every cell of the well, all 26 columns and rows -7..23.
+void InitBoard(GameState& s);
+
+// Whether the cell lies in the live well and is empty. After a failed test,
+// LeftWallFail or RightWallFail tells that the cell lay beyond that wall;
+// a cell that failed for any other reason leaves both false.
+bool TestBlock(GameState& s, int16_t x, int16_t y);
+
+// Callers pass only cells inside columns 0..25 and rows -7..23.
+void PlotBlock(GameState& s, CellPainter& painter, int16_t x, int16_t y, BlkNumType n);
+void EraseBlock(GameState& s, CellPainter& painter, int16_t x, int16_t y);
+
+// Whether every cell of the piece fits; stops at the first cell that does not,
+// whose wall flags are left.
+bool TestShape(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
+
+// Whether the piece standing at (x, y) fits at (newX, newY), its own cells not
+// counting as obstacles. Board is left as it was.
+bool TestZShape(GameState& s, int16_t newX, int16_t newY, int16_t x, int16_t y, int16_t shape,
+                PhaseType phase);
+
+// Places and draws the piece, cell i taking block number colours[i].
+void ZorvantShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16_t shape,
+                  PhaseType phase, BlockNumDataType colours);
+void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16_t shape,
+                 PhaseType phase);
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "platform/machine/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kMicrosPerSecond = 1'000'000;
+constexpr uint32_t kLowestAudibleHertz = 20;  // the game's 1 Hz "note" is meant to be silent
+constexpr uint32_t kNyquistHertz = Speaker::kSampleRate / 2;
+constexpr double kConeCutoffHertz = 7000.0;
+
+// One-pole low-pass, y += k (x - y), with its cut-off where a small speaker
+// cone stops following the square's edges.
+const double kConeCoefficient =
+    1.0 - std::exp(-2.0 * std::numbers::pi * kConeCutoffHertz / Speaker::kSampleRate);
+
+bool audible(uint32_t hertz) {
+  return hertz >= kLowestAudibleHertz && hertz < kNyquistHertz;
+}
+
+// PolyBLEP: the difference between a band-limited unit step and the naive one,
+// for a step at phase 0 of a wave advancing `increment` per sample.
+double stepResidual(double phase, double increment) {
+  if (phase < increment) {
+    const double t = phase / increment;
+    return t + t - t * t - 1.0;
+  }
+  if (phase > 1.0 - increment) {
+    const double t = (phase - 1.0) / increment;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+// The square wave at `phase` (0..1): up at 0, down at one half.
+double squareAt(double phase, double increment) {
+  const double naive = phase < 0.5 ? 1.0 : -1.0;
+  return naive + stepResidual(phase, increment) -
+         stepResidual(std::fmod(phase + 0.5, 1.0), increment);
+}
+
+// The frame of `atMicros` in a span starting at `fromMicros`; changes that are
+// already due take effect at `earliest`.
+size_t frameOf(uint64_t atMicros, uint64_t fromMicros, size_t earliest, size_t frames) {
+  if (atMicros <= fromMicros) return earliest;
+  const uint64_t offset =
+      ((atMicros - fromMicros) * Speaker::kSampleRate + kMicrosPerSecond / 2) / kMicrosPerSecond;
+  return std::clamp(static_cast<size_t>(std::min<uint64_t>(offset, frames)), earliest, frames);
+}
+
+}  // namespace
+
+void Speaker::change(ToneChange c) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(c);
+}
+
+void Speaker::setLowPass(bool on) {
+  std::lock_guard lock(mutex_);
+  lowPass_ = on;
+}
+
+void Speaker::render(float* out, size_t frames, uint64_t fromMicros) {
+  const uint64_t endMicros = fromMicros + frames * kMicrosPerSecond / kSampleRate;
+  bool lowPass = true;
+  // The lock is held only to take one change at a time, never while synthesising.
+  auto takeDue = [&]() -> std::optional<ToneChange> {
+    std::lock_guard lock(mutex_);
+    lowPass = lowPass_;
+    if (pending_.empty() || pending_.front().atMicros >= endMicros) return std::nullopt;
+    const ToneChange due = pending_.front();
+    pending_.pop_front();
+    return due;
+  };
+  auto synthesise = [&](size_t from, size_t to) {
+    const bool sounding = audible(hertz_);
+    const double increment = static_cast<double>(hertz_) / kSampleRate;
+    for (size_t i = from; i < to; ++i) {
+      double sample = 0.0;
+      if (sounding) {
+        sample = squareAt(phase_, increment);
+        phase_ += increment;
+        if (phase_ >= 1.0) phase_ -= 1.0;
+      }
+      if (lowPass) {
+        filtered_ += kConeCoefficient * (sample - filtered_);
+        sample = filtered_;
+      } else {
+        filtered_ = sample;
+      }
+      out[i] = static_cast<float>(sample);
+    }
+  };
+
+  size_t frame = 0;
+  while (auto due = takeDue()) {
+    const size_t at = frameOf(due->atMicros, fromMicros, frame, frames);
+    synthesise(frame, at);
+    frame = at;
+    hertz_ = due->hertz;
+  }
+  synthesise(frame, frames);
+}
+
+}  // namespace platform

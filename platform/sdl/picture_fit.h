@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// How the picture fills the window.
+enum class Scaling : uint8_t {
+  // The shape of the monitors of the time: every mode fills a 4:3 picture
+  // (640x350 pixels are 1.37 times taller than wide), as large as fits.
+  Aspect4x3,
+  // One video pixel is a square, as large as fits.
+  SquarePixels,
+  // Whole-number pixel multiples only. Width and height factors may differ so
+  // that pixels keep their 4:3 shape within 15 %; the largest such picture
+  // that fits wins. When none fits, square pixels at the largest whole factor,
+  // and when not even 1x fits, the 4:3 picture scaled down.
+  Integer
+};
+
+// A rectangle in the output's pixels.
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// Where a frame of frameW x frameH pixels goes in an output of outW x outH
+// pixels: centred, with black bars where it does not fill the output.
+PictureRect fitPicture(Scaling scaling, int frameW, int frameH, int outW, int outH);
+
+}  // namespace platform

@@ -1,0 +1,332 @@
+#include "platform/sdl/sdl_machine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "platform/sdl/sdl_keys.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kMicrosPerSecond = 1'000'000;
+// Waits shorter than this spin (yielding) rather than sleep past their end.
+constexpr uint64_t kSpinBelowMicros = 200;
+// The adapter's blink period, at which composeFrame turns the text cursor and
+// blinking characters on and off.
+constexpr uint64_t kTextBlinkMicros = 266'667;
+constexpr int kAudioBufferFrames = 512;
+// Chunks in which the speaker and music run on when there is no audio device.
+constexpr size_t kDeviceLessChunk = 256;
+
+static_assert(SDL_NUM_SCANCODES <= 512);
+
+bool producesText(SDL_Keycode sym) {
+  return sym >= ' ' && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0;
+}
+
+std::string screenshotStem() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stem[32];
+  std::strftime(stem, sizeof stem, "zorvant-%Y%m%d-%H%M%S", &local);
+  return stem;
+}
+
+}  // namespace
+
+SdlMachine::SdlMachine(SdlSettings sdl, MachineSettings settings)
+    : Machine(settings),
+      sdl_(std::move(sdl)),
+      startTicks_(SDL_GetPerformanceCounter()),
+      ticksPerSecond_(SDL_GetPerformanceFrequency()),
+      screen_(sdl_.windowTitle, sdl_.scaling, sdl_.fullscreen),
+      refreshMicros_(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz())),
+      audioTimeline_(Speaker::kSampleRate, sdl_.audioLatencyMicros),
+      discardedSpeaker_(kDeviceLessChunk) {
+  SDL_StartTextInput();
+  openAudio();
+}
+
+SdlMachine::~SdlMachine() {
+  if (audioDevice_) {
+    SDL_CloseAudioDevice(audioDevice_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  SDL_StopTextInput();
+}
+
+// --- Clock
+
+uint64_t SdlMachine::hostMicros() const {
+  const uint64_t ticks = SDL_GetPerformanceCounter() - startTicks_;
+  return ticks / ticksPerSecond_ * kMicrosPerSecond +
+         ticks % ticksPerSecond_ * kMicrosPerSecond / ticksPerSecond_;
+}
+
+uint64_t SdlMachine::clockMicros() {
+  return hostMicros();
+}
+
+void SdlMachine::sleepUntil(uint64_t clock) {
+  for (;;) {
+    present();
+    const uint64_t now = clockMicros();
+    if (now >= clock) return;
+    uint64_t wake = clock;
+    if (auto due = presentDueAt()) wake = std::min(wake, std::max(*due, now + 1));
+    const uint64_t remaining = wake - now;
+    if (remaining >= 1000) {
+      // Leaves the event in the queue for pumpEvents.
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining / 1000))) return;
+    } else if (remaining >= kSpinBelowMicros) {
+      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+// --- Picture
+
+SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
+  const bool text = video().mode() == VideoMode::Text80x25;
+  return {video().generation(), text ? machineMicros / kTextBlinkMicros : 0};
+}
+
+void SdlMachine::present() {
+  const uint64_t machineNow = micros();
+  const Shown wanted = wantedPicture(machineNow);
+  const bool changed = wanted != shown_;
+  if (!changed && !redrawWanted_) return;
+  const uint64_t now = clockMicros();
+  if (now < nextPresentAt_) return;  // held back to the display's refresh; sleepUntil wakes for it
+  if (changed) {
+    composeFrame(video(), mouse(), machineNow, frame_);
+    screen_.show(frame_);
+    shown_ = wanted;
+    updateHostPointer();
+  } else {
+    screen_.redraw();
+  }
+  redrawWanted_ = false;
+  nextPresentAt_ = now + refreshMicros_;
+}
+
+std::optional<uint64_t> SdlMachine::presentDueAt() {
+  const uint64_t machineNow = micros();
+  if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
+  if (video().mode() != VideoMode::Text80x25) return std::nullopt;
+  const uint64_t nextBlink = (machineNow / kTextBlinkMicros + 1) * kTextBlinkMicros;
+  return nextBlink - (machineNow - clockMicros());
+}
+
+void SdlMachine::updateHostPointer() {
+  // Over a picture that shows the driver's cursor, the host's pointer would be a second one.
+  const bool driverCursor = mouse().present && mouse().cursorShown() &&
+                            video().mode() != VideoMode::Text80x25 &&
+                            !video().geometry().colours256;
+  if (driverCursor == hostPointerHidden_) return;
+  hostPointerHidden_ = driverCursor;
+  SDL_ShowCursor(driverCursor ? SDL_DISABLE : SDL_ENABLE);
+}
+
+std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
+  if (frame_.pixels.empty()) composeFrame(video(), mouse(), micros(), frame_);
+  const std::filesystem::path dir = sdl_.screenshotDir.empty() ? "." : sdl_.screenshotDir;
+  const std::string stem = screenshotStem();
+  std::filesystem::path path = dir / (stem + ".png");
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(path, error); ++n) {
+    path = dir / (stem + "-" + std::to_string(n) + ".png");
+  }
+  if (!writePng(frame_, path)) return std::nullopt;
+  return path;
+}
+
+// --- Events
+
+void SdlMachine::pumpEvents() {
+  if (!audioDevice_) runAudioWithoutDevice();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  if (pendingKey_) {
+    // No character came with the key press, not even a pump later.
+    if (pendingKey_->waitedAPump) {
+      deliverPendingKey();
+    } else {
+      pendingKey_->waitedAPump = true;
+    }
+  }
+}
+
+void SdlMachine::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      requestQuit();
+      break;
+    case SDL_KEYDOWN:
+      keyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      keyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (pendingKey_) deliverPendingKey(firstCharacter(event.text.text));
+      break;
+    case SDL_MOUSEMOTION: {
+      const Point p = screen_.toMouse({event.motion.x, event.motion.y});
+      hostMouseMoved(p.x, p.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+        hostMouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1,
+                        event.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          requestQuit();
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          refreshMicros_ = kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz());
+          redrawWanted_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          redrawWanted_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      redrawWanted_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      screen_.dropTextures();
+      shown_.reset();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlMachine::keyDown(const SDL_KeyboardEvent& key) {
+  deliverPendingKey();
+  if (key.repeat) return;  // the machine's typematic makes the repeats
+  if (takeWindowKey(key)) return;
+  const auto pcKey = pcKeyOf(key.keysym.scancode);
+  if (!pcKey) return;
+  pendingKey_ = PendingKey{*pcKey, modifiersOf(key.keysym.mod)};
+  if (!producesText(key.keysym.sym)) deliverPendingKey();
+}
+
+void SdlMachine::keyUp(const SDL_KeyboardEvent& key) {
+  deliverPendingKey();
+  const auto scancode = static_cast<size_t>(key.keysym.scancode);
+  if (scancode < kScancodes && swallowedKeys_.test(scancode)) {
+    swallowedKeys_.reset(scancode);
+    return;
+  }
+  if (const auto pcKey = pcKeyOf(key.keysym.scancode)) hostKeyUp(*pcKey);
+}
+
+bool SdlMachine::takeWindowKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  if (enter && (key.keysym.mod & KMOD_ALT)) {
+    screen_.toggleFullscreen();
+  } else if (code == SDL_SCANCODE_PRINTSCREEN) {
+    saveScreenshot();
+  } else {
+    return false;
+  }
+  if (static_cast<size_t>(code) < kScancodes) swallowedKeys_.set(static_cast<size_t>(code));
+  return true;
+}
+
+void SdlMachine::deliverPendingKey(char32_t layoutChar) {
+  if (!pendingKey_) return;
+  const PendingKey k = *pendingKey_;
+  pendingKey_.reset();
+  hostKeyDown(k.key, k.mods, layoutChar);
+}
+
+void SdlMachine::warpPointer(int x, int y) {
+  // Only a pointer that is over the window follows the program.
+  if (SDL_GetMouseFocus() != screen_.window()) return;
+  const Point p = screen_.toWindow({x, y});
+  SDL_WarpMouseInWindow(screen_.window(), p.x, p.y);
+}
+
+// --- Sound
+
+void SdlMachine::openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = Speaker::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kAudioBufferFrames;
+  want.callback = &SdlMachine::audioCallback;
+  want.userdata = this;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (!audioDevice_) {
+    std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void SdlMachine::audioCallback(void* self, uint8_t* stream, int bytes) {
+  static_cast<SdlMachine*>(self)->fillAudio(reinterpret_cast<int16_t*>(stream),
+                                            static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));
+}
+
+void SdlMachine::fillAudio(int16_t* stereo, size_t frames) {
+  int64_t from = audioTimeline_.nextBuffer(hostMicros(), frames);
+  if (from < 0) {
+    // Before the machine's first moment there is nothing to play.
+    const size_t lead =
+        std::min(frames, static_cast<size_t>((static_cast<uint64_t>(-from) * Speaker::kSampleRate +
+                                              kMicrosPerSecond - 1) /
+                                             kMicrosPerSecond));
+    std::fill_n(stereo, 2 * lead, int16_t{0});
+    stereo += 2 * lead;
+    frames -= lead;
+    from = 0;
+  }
+  if (frames) mixAudio(stereo, frames, static_cast<uint64_t>(from));
+}
+
+void SdlMachine::runAudioWithoutDevice() {
+  // Without a device the speaker's changes and the music's time still pass.
+  const uint64_t due = clockMicros() * Speaker::kSampleRate / kMicrosPerSecond;
+  while (framesWithoutDevice_ < due) {
+    const size_t n =
+        static_cast<size_t>(std::min<uint64_t>(kDeviceLessChunk, due - framesWithoutDevice_));
+    speaker().render(discardedSpeaker_.data(), n,
+                     framesWithoutDevice_ * kMicrosPerSecond / Speaker::kSampleRate);
+    music().advance(n);
+    framesWithoutDevice_ += n;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl/audio_timeline.h"
+#include "platform/sdl/picture_fit.h"
+#include "platform/sdl/sdl_screen.h"
+
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
+namespace platform {
+
+struct SdlSettings {
+  std::string windowTitle = "Zorvant II";
+  Scaling scaling = Scaling::Aspect4x3;
+  bool fullscreen = false;
+  std::filesystem::path screenshotDir;  // empty: the working directory
+  // How far the speaker's sound runs behind the program, so that the tone
+  // changes of a whole buffer are known before it is rendered.
+  uint32_t audioLatencyMicros = 40'000;
+};
+
+// The machine in an SDL window with SDL sound, on the host's real clock.
+// One at a time: it owns SDL's video and audio subsystems while it lives.
+//
+// Keys: Alt+Enter toggles full screen and Print Screen saves a screenshot;
+// neither reaches the program. The mouse is not captured: the host pointer
+// drives the driver's position over the picture.
+class SdlMachine : public Machine {
+ public:
+  // Throws std::runtime_error when SDL has no display to open a window on.
+  explicit SdlMachine(SdlSettings sdl = {}, MachineSettings settings = {});
+  ~SdlMachine() override;
+
+  // Saves the picture last shown (as composed, unscaled) as
+  // zorvant-YYYYMMDD-HHMMSS.png in the screenshot folder; its path, or none
+  // when it could not be written.
+  std::optional<std::filesystem::path> saveScreenshot();
+  bool hasSound() const { return audioDevice_ != 0; }
+  SdlScreen& screen() { return screen_; }
+
+ protected:
+  uint64_t clockMicros() override;
+  void sleepUntil(uint64_t clock) override;
+  void pumpEvents() override;
+  void present() override;
+  void warpPointer(int x, int y) override;
+
+ private:
+  static constexpr size_t kScancodes = 512;  // SDL_NUM_SCANCODES
+
+  // What the picture depends on besides video memory's generation.
+  struct Shown {
+    uint64_t generation = 0;
+    uint64_t blinkPhase = 0;  // text mode only
+    bool operator==(const Shown&) const = default;
+  };
+  // A key press waiting for the character the player's layout gives it.
+  struct PendingKey {
+    PcKey key;
+    Modifiers mods;
+    bool waitedAPump = false;
+  };
+
+  uint64_t hostMicros() const;  // safe on any thread
+  Shown wantedPicture(uint64_t machineMicros);
+  void updateHostPointer();
+  // The clock time at which present() has something to show, if any.
+  std::optional<uint64_t> presentDueAt();
+  void handle(const SDL_Event& event);
+  void keyDown(const SDL_KeyboardEvent& key);
+  void keyUp(const SDL_KeyboardEvent& key);
+  bool takeWindowKey(const SDL_KeyboardEvent& key);
+  void deliverPendingKey(char32_t layoutChar = 0);
+  void openAudio();
+  static void audioCallback(void* self, uint8_t* stream, int bytes);
+  void fillAudio(int16_t* stereo, size_t frames);
+  void runAudioWithoutDevice();
+
+  SdlSettings sdl_;
+  uint64_t startTicks_;
+  uint64_t ticksPerSecond_;
+  SdlScreen screen_;
+  Frame frame_;
+  std::optional<Shown> shown_;
+  bool redrawWanted_ = false;
+  uint64_t nextPresentAt_ = 0;
+  uint64_t refreshMicros_;
+  bool hostPointerHidden_ = false;
+  std::optional<PendingKey> pendingKey_;
+  std::bitset<kScancodes> swallowedKeys_;  // window keys: their releases are the window's too
+  uint32_t audioDevice_ = 0;
+  AudioTimeline audioTimeline_;
+  uint64_t framesWithoutDevice_ = 0;
+  std::vector<float> discardedSpeaker_;
+};
+
+}  // namespace platform

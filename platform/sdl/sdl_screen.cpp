@@ -1,0 +1,182 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMouseWidth = 640;  // the mouse driver's coordinate range
+constexpr int kMouseHeight = 350;
+constexpr int kDefaultRefreshHertz = 60;
+// The window opens at the largest multiple of 640x480 that takes at most this
+// much of the usable desktop.
+constexpr double kDesktopShare = 0.95;
+
+[[noreturn]] void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+Point initialWindowSize() {
+  SDL_Rect usable{0, 0, 640, 480};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int factor = std::max(1, static_cast<int>(std::min(usable.w * kDesktopShare / 640,
+                                                           usable.h * kDesktopShare / 480)));
+  return {640 * factor, 480 * factor};
+}
+
+int ceilDiv(int a, int b) {
+  return (a + b - 1) / b;
+}
+
+}  // namespace
+
+void SdlScreen::Destroy::operator()(SDL_Window* w) const {
+  SDL_DestroyWindow(w);
+}
+void SdlScreen::Destroy::operator()(SDL_Renderer* r) const {
+  SDL_DestroyRenderer(r);
+}
+void SdlScreen::Destroy::operator()(SDL_Texture* t) const {
+  SDL_DestroyTexture(t);
+}
+
+SdlScreen::VideoSubsystem::VideoSubsystem() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video");
+}
+
+SdlScreen::VideoSubsystem::~VideoSubsystem() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SdlScreen::SdlScreen(const std::string& title, Scaling scaling, bool fullscreen)
+    : scaling_(scaling) {
+  const Point size = initialWindowSize();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 size.x, size.y, flags));
+  if (!window_) fail("SDL window");
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) fail("SDL renderer");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+    renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
+  redraw();
+}
+
+SdlScreen::~SdlScreen() = default;
+
+SDL_Texture* SdlScreen::texture(Texture& slot, int access, int w, int h) {
+  int haveW = 0, haveH = 0;
+  if (slot && SDL_QueryTexture(slot.get(), nullptr, nullptr, &haveW, &haveH) == 0 && haveW == w &&
+      haveH == h) {
+    return slot.get();
+  }
+  // Frame pixels are 0xRRGGBB words, which is SDL's RGB888.
+  slot.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access, w, h));
+  return slot.get();
+}
+
+void SdlScreen::show(const Frame& frame) {
+  SDL_Texture* t = texture(frameTexture_, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+  if (!t) fail("SDL texture");
+  SDL_UpdateTexture(t, nullptr, frame.pixels.data(), frame.width * 4);
+  frameW_ = frame.width;
+  frameH_ = frame.height;
+  redraw();
+}
+
+void SdlScreen::redraw() {
+  drawPicture();
+  SDL_RenderPresent(renderer_.get());
+}
+
+void SdlScreen::dropTextures() {
+  frameTexture_.reset();
+  enlarged_.reset();
+}
+
+void SdlScreen::drawPicture() {
+  SDL_Renderer* r = renderer_.get();
+  const PictureRect rect = pictureRect();
+  const SDL_Rect dest{rect.x, rect.y, rect.w, rect.h};
+  SDL_Texture* source = frameTexture_.get();
+  if (source) {
+    const int fx = std::max(1, ceilDiv(rect.w, frameW_)),
+              fy = std::max(1, ceilDiv(rect.h, frameH_));
+    const bool wholeMultiple = rect.w == fx * frameW_ && rect.h == fy * frameH_;
+    SDL_SetTextureScaleMode(source, wholeMultiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_Texture* big =
+        !wholeMultiple && renderTargets_ && fx * fy > 1
+            ? texture(enlarged_, SDL_TEXTUREACCESS_TARGET, frameW_ * fx, frameH_ * fy)
+            : nullptr;
+    if (big && SDL_SetRenderTarget(r, big) == 0) {
+      SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+      SDL_RenderCopy(r, source, nullptr, nullptr);
+      SDL_SetRenderTarget(r, nullptr);
+      SDL_SetTextureScaleMode(big, SDL_ScaleModeLinear);
+      source = big;
+    }
+  }
+  SDL_SetRenderDrawColor(r, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(r);
+  if (source) SDL_RenderCopy(r, source, nullptr, &dest);
+}
+
+void SdlScreen::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Point SdlScreen::outputSize() const {
+  Point p;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) != 0) return windowSize();
+  return p;
+}
+
+Point SdlScreen::windowSize() const {
+  Point p;
+  SDL_GetWindowSize(window_.get(), &p.x, &p.y);
+  return p;
+}
+
+PictureRect SdlScreen::pictureRect() const {
+  const Point out = outputSize();
+  return fitPicture(scaling_, frameW_, frameH_, out.x, out.y);
+}
+
+Point SdlScreen::toMouse(Point window) const {
+  const Point out = outputSize(), win = windowSize();
+  const PictureRect rect = pictureRect();
+  if (win.x <= 0 || win.y <= 0 || rect.w <= 0 || rect.h <= 0) return {};
+  const int64_t px = int64_t{window.x} * out.x / win.x - rect.x;
+  const int64_t py = int64_t{window.y} * out.y / win.y - rect.y;
+  return {static_cast<int>(px * kMouseWidth / rect.w),
+          static_cast<int>(py * kMouseHeight / rect.h)};
+}
+
+Point SdlScreen::toWindow(Point mouse) const {
+  const Point out = outputSize(), win = windowSize();
+  const PictureRect rect = pictureRect();
+  if (out.x <= 0 || out.y <= 0) return {};
+  const int64_t px = rect.x + (2 * int64_t{mouse.x} + 1) * rect.w / (2 * kMouseWidth);
+  const int64_t py = rect.y + (2 * int64_t{mouse.y} + 1) * rect.h / (2 * kMouseHeight);
+  return {static_cast<int>(px * win.x / out.x), static_cast<int>(py * win.y / out.y)};
+}
+
+int SdlScreen::refreshHertz() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+    return kDefaultRefreshHertz;
+  }
+  return mode.refresh_rate;
+}
+
+}  // namespace platform

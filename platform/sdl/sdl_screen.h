@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/machine/frame.h"
+#include "platform/sdl/picture_fit.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// The window and what it shows: a frame, scaled and letterboxed. Owns the SDL
+// video subsystem while it lives (std::runtime_error when there is no display).
+//
+// Scaling is crisp without uneven pixels: a picture of a whole multiple of the
+// frame is drawn with nearest-pixel sampling; any other size is first enlarged
+// by whole factors, nearest-pixel, to at least the picture's size and then
+// reduced to it with linear interpolation (by less than half), so every row
+// and column keeps one width and only pixel edges are blended.
+class SdlScreen {
+ public:
+  SdlScreen(const std::string& title, Scaling scaling, bool fullscreen);
+  ~SdlScreen();
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  // Takes `frame` as the picture, draws it and presents the window.
+  void show(const Frame& frame);
+  // Draws the last picture again (the window was exposed or resized).
+  void redraw();
+  // The textures were lost with the rendering device; the next show() makes them again.
+  void dropTextures();
+  void toggleFullscreen();
+
+  // Window coordinates of the picture area to 640x350 mouse coordinates (not
+  // clamped), and back to the window coordinates of the mouse position's centre.
+  Point toMouse(Point window) const;
+  Point toWindow(Point mouse) const;
+  // Where the picture is, in the renderer's output pixels.
+  PictureRect pictureRect() const;
+  // The display's refresh rate (60 Hz when it does not say).
+  int refreshHertz() const;
+
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+ private:
+  struct Destroy {
+    void operator()(SDL_Window* w) const;
+    void operator()(SDL_Renderer* r) const;
+    void operator()(SDL_Texture* t) const;
+  };
+  struct VideoSubsystem {
+    VideoSubsystem();
+    ~VideoSubsystem();
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  };
+  using Texture = std::unique_ptr<SDL_Texture, Destroy>;
+
+  void drawPicture();
+  SDL_Texture* texture(Texture& slot, int access, int w, int h);
+  Point outputSize() const;
+  Point windowSize() const;
+
+  VideoSubsystem video_;
+  Scaling scaling_;
+  std::unique_ptr<SDL_Window, Destroy> window_;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  bool renderTargets_ = false;
+  Texture frameTexture_;
+  Texture enlarged_;  // the frame at whole multiples, for the final interpolated step
+  int frameW_ = 640;
+  int frameH_ = 350;
+};
+
+}  // namespace platform

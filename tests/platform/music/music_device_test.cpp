@@ -1,0 +1,121 @@
+#include "platform/music/music_device.h"
+
+#include <gtest/gtest.h>
+
+#include "audio_probe.h"
+#include "midi_builder.h"
+
+namespace platform {
+namespace {
+
+using test::kAudible;
+using test::Stereo;
+using test::TwoTrackTune;
+
+// Register writes reach the emulated chip a few dozen samples after their event.
+constexpr size_t kChipLatency = 100;
+// Long enough for the piano patch's release to die away.
+constexpr size_t kReleaseTail = 48000;
+
+class MusicDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(device.play(tune)); }
+
+  Stereo render(size_t frames) {
+    Stereo out(frames);
+    device.render(out.samples.data(), frames);
+    return out;
+  }
+
+  std::vector<uint8_t> tune = TwoTrackTune::bytes();
+  MusicDevice device;
+};
+
+TEST_F(MusicDeviceTest, SoundsWhileEachTracksNoteHoldsAndFallsSilentAfter) {
+  const Stereo out = render(TwoTrackTune::kSecondOff + kReleaseTail);
+  EXPECT_LE(out.firstSoundingFrame().value_or(SIZE_MAX), kChipLatency);
+  EXPECT_GT(out.peak(kChipLatency, TwoTrackTune::kFirstOff), kAudible);
+  EXPECT_TRUE(out.silent(TwoTrackTune::kFirstOff + kReleaseTail, TwoTrackTune::kSecondOn));
+  EXPECT_GT(out.peak(TwoTrackTune::kSecondOn + kChipLatency, TwoTrackTune::kSecondOff), kAudible)
+      << "the second track's note";
+  EXPECT_TRUE(render(4800).silent());
+}
+
+TEST_F(MusicDeviceTest, WithoutLoopPlayingEndsAtTheLastEndOfTrack) {
+  device.advance(TwoTrackTune::kEnd - 1);
+  EXPECT_TRUE(device.playing());
+  device.advance(1);
+  EXPECT_FALSE(device.playing());
+  device.resume();
+  device.advance(1);
+  EXPECT_FALSE(device.playing()) << "nothing is left to resume";
+}
+
+TEST_F(MusicDeviceTest, LoopRestartsAtTheBeginning) {
+  device.setLoop(true);
+  device.advance(TwoTrackTune::kEnd - 1000);
+  const Stereo restart = render(3000);
+  EXPECT_TRUE(device.playing());
+  ASSERT_TRUE(restart.firstSoundingFrame());
+  EXPECT_GE(*restart.firstSoundingFrame(), 1000u) << "skipped notes do not sound";
+  EXPECT_LE(*restart.firstSoundingFrame(), 1000u + kChipLatency);
+
+  // The second pass keeps the timing of the first.
+  EXPECT_TRUE(render(TwoTrackTune::kSecondOn - 3000).silent(kReleaseTail));
+  const Stereo second = render(2000);
+  ASSERT_TRUE(second.firstSoundingFrame());
+  EXPECT_GE(*second.firstSoundingFrame(), 1000u);
+  EXPECT_LE(*second.firstSoundingFrame(), 1000u + kChipLatency);
+}
+
+TEST_F(MusicDeviceTest, StopSilencesAndResumeGoesOnFromThePosition) {
+  constexpr size_t kStopAt = 12000;
+  render(kStopAt);
+  device.stop();
+  EXPECT_FALSE(device.playing());
+  EXPECT_TRUE(render(2400).silent(1200, 2400)) << "the held note stops at once";
+  EXPECT_TRUE(render(96000).silent()) << "and time stands still while stopped";
+
+  device.resume();
+  EXPECT_TRUE(device.playing());
+  const Stereo out = render(TwoTrackTune::kSecondOn - kStopAt + 1000);
+  ASSERT_TRUE(out.firstSoundingFrame()) << "the second note comes";
+  EXPECT_GE(*out.firstSoundingFrame(), TwoTrackTune::kSecondOn - kStopAt);
+  EXPECT_LE(*out.firstSoundingFrame(), TwoTrackTune::kSecondOn - kStopAt + kChipLatency);
+}
+
+TEST_F(MusicDeviceTest, ChannelVolumeZeroSilencesItsChannelOnly) {
+  device.setChannelVolume(0, 0);
+  const Stereo out = render(TwoTrackTune::kSecondOff);
+  EXPECT_TRUE(out.silent(0, TwoTrackTune::kFirstOff));
+  EXPECT_GT(out.peak(TwoTrackTune::kSecondOn + kChipLatency, TwoTrackTune::kSecondOff), kAudible);
+}
+
+TEST_F(MusicDeviceTest, ChannelVolumeZeroSilencesASoundingNote) {
+  ASSERT_GT(render(12000).peak(6000, 12000), kAudible);
+  device.setChannelVolume(0, 0);
+  EXPECT_TRUE(render(2400).silent(1200, 2400));
+  device.setChannelVolume(0, 100);
+  EXPECT_TRUE(render(2400).silent()) << "the note is over, not paused";
+}
+
+TEST_F(MusicDeviceTest, ResetSilencesAndStops) {
+  render(12000);
+  device.reset();
+  EXPECT_FALSE(device.playing());
+  EXPECT_TRUE(render(2400).silent());
+}
+
+TEST_F(MusicDeviceTest, PlayStopsTheOldNotesAndStartsFromTheBeginning) {
+  render(TwoTrackTune::kSecondOn + 1000);
+  ASSERT_TRUE(device.play(tune));
+  device.setChannelVolume(0, 0);
+  EXPECT_TRUE(render(TwoTrackTune::kSecondOn - 1000).silent(1200));
+  const Stereo out = render(2000);
+  ASSERT_TRUE(out.firstSoundingFrame());
+  EXPECT_GE(*out.firstSoundingFrame(), 1000u);
+  EXPECT_LE(*out.firstSoundingFrame(), 1000u + kChipLatency);
+}
+
+}  // namespace
+}  // namespace platform

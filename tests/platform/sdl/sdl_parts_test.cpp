@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "platform/sdl/audio_timeline.h"
+#include "platform/sdl/picture_fit.h"
+#include "platform/sdl/sdl_keys.h"
+
+namespace platform {
+
+void PrintTo(const PictureRect& r, std::ostream* os) {
+  *os << r.w << "x" << r.h << " at " << r.x << "," << r.y;
+}
+
+namespace {
+
+TEST(FitPicture, PlacesTheFrameForEachScaling) {
+  struct Case {
+    Scaling scaling;
+    int frameW, frameH, outW, outH;
+    PictureRect expected;
+  };
+  const std::vector<Case> cases = {
+      {Scaling::Aspect4x3, 640, 350, 1280, 960, {0, 0, 1280, 960}},
+      {Scaling::Aspect4x3, 640, 350, 1000, 500, {167, 0, 666, 500}},  // bars left and right
+      {Scaling::Aspect4x3, 320, 200, 800, 1000, {0, 200, 800, 600}},  // bars above and below
+      {Scaling::SquarePixels, 640, 350, 1280, 960, {0, 130, 1280, 700}},
+      {Scaling::SquarePixels, 320, 200, 1920, 1080, {96, 0, 1728, 1080}},
+      // Whole multiples with pixels near the 4:3 shape: 2x3, 3x4, 4x5, 2x2.
+      {Scaling::Integer, 640, 350, 1920, 1080, {320, 15, 1280, 1050}},
+      {Scaling::Integer, 640, 350, 2560, 1440, {320, 20, 1920, 1400}},
+      {Scaling::Integer, 320, 200, 1920, 1080, {320, 40, 1280, 1000}},
+      {Scaling::Integer, 640, 480, 1920, 1080, {320, 60, 1280, 960}},
+      // No shape-keeping multiple fits: square pixels, then scaled down.
+      {Scaling::Integer, 640, 350, 1280, 960, {0, 130, 1280, 700}},
+      {Scaling::Integer, 640, 400, 1920, 1080, {320, 140, 1280, 800}},
+      {Scaling::Integer, 640, 350, 400, 300, {0, 0, 400, 300}},
+      {Scaling::Aspect4x3, 640, 350, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitPicture(c.scaling, c.frameW, c.frameH, c.outW, c.outH), c.expected)
+        << static_cast<int>(c.scaling) << ": " << c.frameW << "x" << c.frameH << " in " << c.outW
+        << "x" << c.outH;
+  }
+}
+
+TEST(PcKeys, ScancodesMapToTheirPcPositions) {
+  struct Case {
+    SDL_Scancode scancode;
+    std::optional<PcKey> key;
+  };
+  const std::vector<Case> cases = {
+      {SDL_SCANCODE_ESCAPE, PcKey{0x01, false}},
+      {SDL_SCANCODE_A, PcKey{0x1E, false}},
+      {SDL_SCANCODE_RETURN, PcKey{0x1C, false}},
+      {SDL_SCANCODE_KP_ENTER, PcKey{0x1C, true}},
+      {SDL_SCANCODE_KP_8, PcKey{0x48, false}},
+      {SDL_SCANCODE_UP, PcKey{0x48, true}},
+      {SDL_SCANCODE_KP_DIVIDE, PcKey{0x35, true}},
+      {SDL_SCANCODE_RCTRL, PcKey{0x1D, true}},
+      {SDL_SCANCODE_F10, PcKey{0x44, false}},
+      {SDL_SCANCODE_F11, PcKey{0x57, false}},
+      {SDL_SCANCODE_F12, PcKey{0x58, false}},
+      {SDL_SCANCODE_NONUSBACKSLASH, PcKey{0x56, false}},
+      {SDL_SCANCODE_PRINTSCREEN, std::nullopt},
+      {SDL_SCANCODE_F13, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pcKeyOf(c.scancode), c.key) << SDL_GetScancodeName(c.scancode);
+}
+
+TEST(PcKeys, EveryPcKeyHasOnePositionAndTheTableIsComplete) {
+  std::map<std::pair<uint8_t, bool>, std::vector<SDL_Scancode>> positions;
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (auto key = pcKeyOf(static_cast<SDL_Scancode>(s)))
+      positions[{key->make, key->grey}].push_back(static_cast<SDL_Scancode>(s));
+  }
+  for (const auto& [key, scancodes] : positions) {
+    const bool isoHash = key == std::pair<uint8_t, bool>{0x2B, false};
+    EXPECT_EQ(scancodes.size(), isoHash ? 2u : 1u) << "make " << int{key.first};
+  }
+  // 101 keys of a US keyboard without Print Screen and Pause, the 102nd key and three Windows keys.
+  EXPECT_EQ(positions.size(), 99u + 1 + 3);
+}
+
+TEST(PcKeys, ModifiersFollowSdlsState) {
+  EXPECT_EQ(modifiersOf(KMOD_RSHIFT | KMOD_CAPS), (Modifiers{.shift = true, .capsLock = true}));
+  EXPECT_EQ(modifiersOf(KMOD_LCTRL | KMOD_RALT | KMOD_NUM),
+            (Modifiers{.ctrl = true, .alt = true, .numLock = true}));
+  EXPECT_EQ(modifiersOf(KMOD_NONE), Modifiers{});
+}
+
+TEST(PcKeys, FirstCharacterOfTextInput) {
+  struct Case {
+    const char* utf8;
+    char32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", U'a'},
+      {"\xC3\xA9", U'\u00E9'},
+      {"\xE2\x82\xAC", U'\u20AC'},
+      {"\xF0\x9F\x98\x80", U'\U0001F600'},
+      {"zy", U'z'},
+      {"", 0},
+      {"\xC3", 0},
+      {"\xC0\xAF", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstCharacter(c.utf8), c.expected) << c.utf8;
+}
+
+// Host times of device callbacks asking for 512 frames at 48 kHz.
+class AudioTimelineTest : public ::testing::Test {
+ protected:
+  static constexpr size_t kFrames = 512;
+  static constexpr uint64_t kLatency = 40'000;
+  static uint64_t nominal(uint64_t k) { return k * kFrames * 1'000'000 / 48'000; }
+  AudioTimeline timeline{48'000, kLatency};
+};
+
+TEST_F(AudioTimelineTest, CallbackJitterLeavesBuffersBackToBack) {
+  constexpr uint64_t kStart = 100'000;
+  const int64_t jitter[] = {0, 4'000, -3'000, 2'500, -4'000, 1'000};
+  for (uint64_t k = 0; k < 5'000; ++k) {
+    const int64_t host = static_cast<int64_t>(kStart + nominal(k)) + jitter[k % 6];
+    const int64_t start = timeline.nextBuffer(static_cast<uint64_t>(host), kFrames);
+    ASSERT_EQ(start, static_cast<int64_t>(kStart + nominal(k) - kLatency)) << "buffer " << k;
+  }
+}
+
+TEST_F(AudioTimelineTest, DriftAndAStartingBurstAreCaughtUp) {
+  // The device fills its queue with four buffers at once, then its clock runs
+  // 0.1 % fast against the host's.
+  uint64_t host = 0;
+  int reanchors = 0;
+  int64_t previous = 0;
+  for (uint64_t k = 0; k < 10'000; ++k) {
+    if (k >= 4) host = nominal(k - 4) * 1000 / 1001;
+    const int64_t start = timeline.nextBuffer(host, kFrames);
+    if (k > 0 && start != previous + static_cast<int64_t>(nominal(1)) &&
+        start != previous + static_cast<int64_t>(nominal(1)) + 1)
+      ++reanchors;
+    previous = start;
+    if (k > 100) {
+      ASSERT_LE(std::abs(start - (static_cast<int64_t>(host) - static_cast<int64_t>(kLatency))),
+                6'000)
+          << "buffer " << k;
+    }
+  }
+  // One for the burst, then one for each 5 ms of the 107 ms drift: caught up
+  // in steps, not buffer by buffer.
+  EXPECT_GE(reanchors, 15);
+  EXPECT_LE(reanchors, 25);
+}
+
+}  // namespace
+}  // namespace platform

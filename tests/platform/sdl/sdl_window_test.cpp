@@ -1,0 +1,220 @@
+// The SDL backend in a real window. Without a display these tests fail; set
+// ZORVANT_NO_DISPLAY=1 to skip them on purpose.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/program_exit.h"
+#include "platform/sdl/sdl_machine.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t kBlue = 1, kRed = 4, kYellow = 14, kWhite = 15;
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+};
+
+Image readPng(const fs::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  Image image;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+  }
+  return image;
+}
+
+void fillRect(VideoMemory& video, int x0, int y0, int w, int h, uint8_t colour) {
+  auto page = video.page(0);
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) page[static_cast<size_t>(y * video.width() + x)] = colour;
+  }
+  video.touch();
+}
+
+uint32_t rgbOf(const VideoMemory& video, uint8_t colour) {
+  return egaColourToRgb(video.attributePalette()[colour]);
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event textEvent(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  return e;
+}
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* skip = std::getenv("ZORVANT_NO_DISPLAY"); skip && std::string_view(skip) == "1")
+      GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: the window tests are skipped";
+    dir_ = fs::temp_directory_path() /
+           ("zv-sdl-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    SdlSettings settings;
+    settings.windowTitle = "sdl_window_test";
+    settings.screenshotDir = dir_;
+    try {
+      machine_ = std::make_unique<SdlMachine>(settings);
+    } catch (const std::runtime_error& e) {
+      FAIL() << "no window could be opened (" << e.what()
+             << "); run under xvfb-run, or set ZORVANT_NO_DISPLAY=1 to skip these tests";
+    }
+    video().setMode(VideoMode::Ega640x350);
+    fillRect(video(), 0, 0, 640, 350, kBlue);
+    fillRect(video(), 220, 125, 200, 100, kYellow);  // around the centre
+    fillRect(video(), 0, 0, 8, 8, kRed);
+    fillRect(video(), 639, 349, 1, 1, kWhite);
+  }
+  void TearDown() override {
+    machine_.reset();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  VideoMemory& video() { return machine_->video(); }
+  void push(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // What the window shows at `p` (renderer output pixels).
+  uint32_t shownAt(SDL_Point p) {
+    const SDL_Rect r{p.x, p.y, 1, 1};
+    uint32_t pixel = 0;
+    EXPECT_EQ(
+        SDL_RenderReadPixels(machine_->screen().renderer(), &r, SDL_PIXELFORMAT_RGB888, &pixel, 4),
+        0)
+        << SDL_GetError();
+    return pixel & 0xFFFFFF;
+  }
+  // Lets the window system catch up: events arrive, the picture is presented.
+  void settle() { machine_->delay(50); }
+  std::vector<fs::path> screenshots() const {
+    std::vector<fs::path> found;
+    const std::regex name(R"(zorvant-\d{8}-\d{6}(-\d+)?\.png)");
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<SdlMachine> machine_;
+};
+
+TEST_F(SdlWindow, ScreenshotHoldsTheComposedPicture) {
+  settle();
+  const auto path = machine_->saveScreenshot();
+  ASSERT_TRUE(path);
+  const Image shot = readPng(*path);
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 350);
+  EXPECT_EQ(shot.at(0, 0), rgbOf(video(), kRed));
+  EXPECT_EQ(shot.at(7, 7), rgbOf(video(), kRed));
+  EXPECT_EQ(shot.at(8, 8), rgbOf(video(), kBlue));
+  EXPECT_EQ(shot.at(320, 175), rgbOf(video(), kYellow));
+  EXPECT_EQ(shot.at(639, 349), rgbOf(video(), kWhite));
+}
+
+TEST_F(SdlWindow, WindowShowsThePictureLetterboxed) {
+  SDL_SetWindowSize(machine_->screen().window(), 1000, 500);
+  for (int tries = 0; tries < 100; ++tries) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(machine_->screen().renderer(), &w, &h);
+    if (w == 1000 && h == 500) break;
+    settle();
+  }
+  settle();
+  const PictureRect rect = machine_->screen().pictureRect();
+  ASSERT_EQ(rect, (PictureRect{167, 0, 666, 500})) << "a 4:3 picture in a 2:1 window";
+  EXPECT_EQ(shownAt({500, 250}), rgbOf(video(), kYellow));
+  EXPECT_EQ(shownAt({172, 5}), rgbOf(video(), kRed));
+  EXPECT_EQ(shownAt({10, 250}), 0x000000u) << "the bar beside the picture";
+  EXPECT_EQ(shownAt({990, 250}), 0x000000u);
+}
+
+TEST_F(SdlWindow, WindowKeysNeverReachTheBios) {
+  settle();
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT));
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_LALT));
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_PRINTSCREEN));
+  settle();
+  EXPECT_FALSE(machine_->keyboard().waiting());
+  EXPECT_NE(SDL_GetWindowFlags(machine_->screen().window()) & SDL_WINDOW_FULLSCREEN, 0u);
+  ASSERT_EQ(screenshots().size(), 1u);
+  EXPECT_EQ(readPng(screenshots()[0]).at(320, 175), rgbOf(video(), kYellow));
+
+  // An ordinary key does reach it, with the character of the player's layout.
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Y));
+  push(textEvent("z"));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_Y));
+  settle();
+  ASSERT_TRUE(machine_->keyboard().waiting());
+  EXPECT_EQ(machine_->readKey(), (Keystroke{'z', 0x15}));
+}
+
+TEST_F(SdlWindow, PointerDrivesTheMouseThroughThePicture) {
+  settle();
+  ASSERT_TRUE(machine_->mouseReset());
+  const Point target{100, 50};
+  const Point window = machine_->screen().toWindow(target);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = window.x;
+  motion.motion.y = window.y;
+  push(motion);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_RIGHT;
+  press.button.state = SDL_PRESSED;
+  push(press);
+  settle();
+  const auto status = machine_->mouseStatus();
+  EXPECT_EQ(status.x, target.x);
+  EXPECT_EQ(status.y, target.y);
+  EXPECT_EQ(status.buttons, 2);
+}
+
+TEST_F(SdlWindow, ClosingTheWindowEndsTheProgram) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_THROW(settle(), ProgramExit);
+}
+
+}  // namespace
+}  // namespace platform
