@@ -10,7 +10,7 @@ namespace {
 constexpr int kColumns = VideoMemory::kTextColumns;
 constexpr int kRows = VideoMemory::kTextRows;
 // The BIOS beep: timer 2 at divisor 1331.
-constexpr uint32_t kBellHertz = 896;
+constexpr uint16_t kBellHertz = 896;
 constexpr uint32_t kBellMillis = 250;
 }  // namespace
 

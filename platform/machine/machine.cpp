@@ -43,6 +43,11 @@ uint32_t Machine::biosTicks() {
   return static_cast<uint32_t>(micros() * kPitClock / (kTicksDivisor * kMicrosPerSecond));
 }
 
+uint64_t Machine::microsOfTick(uint32_t tick) {
+  constexpr uint64_t kNumerator = kTicksDivisor * kMicrosPerSecond;
+  return (uint64_t{tick} * kNumerator + kPitClock - 1) / kPitClock;
+}
+
 void Machine::delay(uint32_t milliseconds) {
   waitUntil(micros() + uint64_t{milliseconds} * 1000);
 }
@@ -146,8 +151,7 @@ void Machine::mouseHide() {
 
 Machine::MouseStatus Machine::mouseStatus() {
   if (!mouse_.present) return {0, 0, 0};
-  service();
-  if (mouse_.buttons() == 0) pollIdle();
+  pollIdle();
   return {mouse_.buttons(), mouse_.x(), mouse_.y()};
 }
 
@@ -166,7 +170,7 @@ void Machine::mouseMotion(int16_t& dx, int16_t& dy) {
   if (dx == 0 && dy == 0) pollIdle();
 }
 
-void Machine::sound(uint32_t hertz) {
+void Machine::sound(uint16_t hertz) {
   emitTone({micros(), hertz});
   charge(settings_.toneChangeMicros);
 }

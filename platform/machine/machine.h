@@ -63,6 +63,8 @@ class Machine {
   uint64_t micros();
   // BIOS time-of-day tick count (1193182 / 65536 Hz) since the machine started.
   uint32_t biosTicks();
+  // The first machine time at which biosTicks() reads `tick`.
+  static uint64_t microsOfTick(uint32_t tick);
   void delay(uint32_t milliseconds);
   void waitUntil(uint64_t machineMicros);
   void charge(uint32_t costMicros);
@@ -96,7 +98,8 @@ class Machine {
   MouseState& mouse() { return mouse_; }
 
   // --- Speaker
-  void sound(uint32_t hertz);
+  // The speaker's tone, as the PC sets it: the frequency is a word.
+  void sound(uint16_t hertz);
   void noSound() { sound(0); }
   Speaker& speaker() { return speaker_; }
 

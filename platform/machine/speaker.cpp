@@ -79,6 +79,10 @@ void Speaker::render(float* out, size_t frames, uint64_t fromMicros) {
   };
   auto synthesise = [&](size_t from, size_t to) {
     const bool sounding = audible(hertz_);
+    if (!sounding && filtered_ == 0.0) {  // silent, and the cone has come to rest
+      std::fill(out + from, out + to, 0.0f);
+      return;
+    }
     const double increment = static_cast<double>(hertz_) / kSampleRate;
     for (size_t i = from; i < to; ++i) {
       double sample = 0.0;

@@ -109,6 +109,10 @@ void MusicDevice::render(int16_t* stereo, size_t frames) {
 }
 
 void MusicDevice::advance(size_t frames) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->sequencer.playing()) return;
+  }
   impl_->runInSlices(nullptr, frames);
 }
 

@@ -1,8 +1,9 @@
 // fontgen FONT8x8.psf.gz FONT8x16.psf.gz OUTPUT.cpp
 //
 // Writes the C++ source of the glyph tables kFont8x8 and kFont8x16, indexed by
-// PC character code: each glyph is one we draw ourselves where we have one,
-// else the console font's for the character's code point.
+// PC character code: each glyph is one we draw ourselves where we have one
+// (the box-drawing characters drawn on the font's own single lines), else the
+// console font's for the character's code point.
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "box_glyphs.h"
 #include "cp437.h"
 #include "drawn_glyphs.h"
 #include "platform/codecs/gzip_file.h"
@@ -69,6 +71,27 @@ Glyph<Rows> rasterize(const fontgen::DrawnGlyph<Rows>& drawn) {
   return glyph;
 }
 
+template <typename Entry>
+const Entry* findByCodePoint(std::span<const Entry> entries, char32_t codePoint) {
+  const auto found = std::ranges::find(entries, codePoint, &Entry::codePoint);
+  return found == entries.end() ? nullptr : &*found;
+}
+
+// The box-drawing characters take the font's single lines as their own.
+fontgen::BoxCell boxCellOf(const platform::PsfFont& font, const std::string& path) {
+  const auto glyphOf = [&](char32_t codePoint) {
+    const auto index = font.glyphFor(codePoint);
+    if (!index) throw FontgenError(path + ": no glyph for U+" + hex(codePoint, 4));
+    return font.glyph(*index);
+  };
+  const auto cell = fontgen::boxCellOf(glyphOf(0x2500), glyphOf(0x2502));
+  if (!cell) {
+    throw FontgenError(path + ": U+2500 and U+2502 are not straight lines across the cell " +
+                       "with room for double lines");
+  }
+  return *cell;
+}
+
 template <size_t Rows>
 GlyphTable<Rows> buildTable(const std::string& path,
                             std::span<const fontgen::DrawnGlyph<Rows>> drawnGlyphs) {
@@ -78,14 +101,15 @@ GlyphTable<Rows> buildTable(const std::string& path,
     throw FontgenError(path + ": glyphs are " + std::to_string(font->width) + "x" +
                        std::to_string(font->height) + ", expected 8x" + std::to_string(Rows));
   }
+  const fontgen::BoxCell boxCell = boxCellOf(*font, path);
 
   GlyphTable<Rows> table{};
   for (size_t code = 0; code < table.size(); ++code) {
     const char32_t codePoint = fontgen::kCp437ToUnicode[code];
-    const auto drawn = std::find_if(drawnGlyphs.begin(), drawnGlyphs.end(),
-                                    [&](const auto& g) { return g.codePoint == codePoint; });
-    if (drawn != drawnGlyphs.end()) {
+    if (const auto* drawn = findByCodePoint(drawnGlyphs, codePoint)) {
       table[code] = rasterize(*drawn);
+    } else if (const auto* box = findByCodePoint(fontgen::boxGlyphs(), codePoint)) {
+      std::ranges::copy(fontgen::drawBoxGlyph(*box, boxCell), table[code].begin());
     } else if (const auto index = font->glyphFor(codePoint)) {
       std::ranges::copy(font->glyph(*index), table[code].begin());
     } else {

@@ -1,0 +1,47 @@
+#include "game/toolkit/string_ops.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char UpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool StartsWord(char previous) {
+  return previous == ' ' || previous == '.';
+}
+
+}  // namespace
+
+std::string LowCaseStr(std::string_view s) {
+  std::string result(s);
+  std::ranges::transform(result, result.begin(), LowerCase);
+  return result;
+}
+
+std::string Capital(std::string_view s) {
+  std::string result = LowCaseStr(s);
+  if (!result.empty()) result[0] = UpperCase(result[0]);
+  return result;
+}
+
+std::string Capitalize(std::string_view s) {
+  std::string result = Capital(s);
+  for (size_t i = 1; i < result.size(); ++i) {
+    if (StartsWord(result[i - 1])) result[i] = UpperCase(result[i]);
+  }
+  return result;
+}
+
+std::string ToStr(int32_t value) {
+  return std::to_string(value);
+}
+
+}  // namespace game
