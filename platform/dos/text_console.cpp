@@ -83,9 +83,7 @@ void TextConsole::put(char c) {
   switch (c) {
     case '\a':
       pendingLine_ += c;
-      machine_.sound(kBellHertz);
-      machine_.delay(kBellMillis);
-      machine_.noSound();
+      bell();
       return;
     case '\r':
       video.cursorColumn = left_;
@@ -109,6 +107,12 @@ void TextConsole::put(char c) {
     video.cursorColumn = left_;
     newLine();
   }
+}
+
+void TextConsole::bell() {
+  machine_.sound(kBellHertz);
+  machine_.delay(kBellMillis);
+  machine_.noSound();
 }
 
 void TextConsole::newLine() {

@@ -37,6 +37,8 @@ class TextConsole {
   char readKey();
   // A line typed up to Enter, echoed, with Back Space editing.
   std::string readLn();
+  // The BIOS beep that a bell character sounds.
+  void bell();
 
  private:
   void put(char c);
