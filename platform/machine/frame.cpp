@@ -19,8 +19,6 @@ constexpr std::array<const char*, 16> kArrow = {
     "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
     "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     XXX   "};
 
-constexpr uint64_t kCursorBlinkMicros = 266'667;  // the adapter blinks about 3.75 times a second
-
 void drawPages(const VideoMemory& video, Frame& out) {
   const auto page = video.page(video.visualPage());
   std::array<uint32_t, 256> colours{};

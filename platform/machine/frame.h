@@ -18,6 +18,9 @@ struct Frame {
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 
+// The adapter blinks the text cursor and blinking text about 3.75 times a second.
+inline constexpr uint64_t kCursorBlinkMicros = 266'667;
+
 void composeFrame(const VideoMemory& video, const MouseState& mouse, uint64_t micros, Frame& out);
 
 // Writes the frame as an RGB PNG; false when the file cannot be written.

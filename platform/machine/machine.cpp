@@ -13,7 +13,9 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kDebtPaidAtMicros = 1'000;
-constexpr uint64_t kIdlePollMicros = 1'000;
+// An idle poll sleeps this long at most, and never past a BIOS tick, so a
+// loop that watches the tick count sees it change on time.
+constexpr uint64_t kIdlePollMicros = 10'000;
 }  // namespace
 
 Machine::Machine(MachineSettings settings)
@@ -101,7 +103,7 @@ void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   // something happens rather than spin.
   waitingForInput();
   present();
-  uint64_t wake = clockMicros() + kIdlePollMicros;
+  uint64_t wake = std::min(clockMicros() + kIdlePollMicros, toClock(microsOfTick(biosTicks() + 1)));
   if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
   if (auto repeat = nextRepeatClock()) wake = std::min(wake, *repeat);
   sleepUntil(wake);

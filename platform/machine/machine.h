@@ -70,7 +70,8 @@ class Machine {
   void charge(uint32_t costMicros);
   // A poll of the program found nothing for it: a loop of such polls with no
   // wait between them is the DOS way to wait, so after a run of them the
-  // machine sleeps until input arrives, a millisecond passes, or `wakeBy`.
+  // machine sleeps until input arrives, the next BIOS tick, 10 ms at most,
+  // or `wakeBy`.
   void pollIdle(std::optional<uint64_t> wakeBy = std::nullopt);
 
   // --- Video

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -20,10 +19,13 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kSpinBelowMicros = 200;
 // The adapter's blink period, at which composeFrame turns the text cursor and
 // blinking characters on and off.
-constexpr uint64_t kTextBlinkMicros = 266'667;
+// SDL's own housekeeping (signals, the screen saver) wants a pump now and
+// then even when no input comes.
+constexpr uint64_t kHousekeepingPumpMicros = 100'000;
 constexpr int kAudioBufferFrames = 512;
-// Chunks in which the speaker and music run on when there is no audio device.
-constexpr size_t kDeviceLessChunk = 256;
+// Without an audio device the speaker and the music run on in steps of this
+// many frames (10 ms).
+constexpr size_t kDeviceLessStep = 480;
 
 static_assert(SDL_NUM_SCANCODES <= 512);
 
@@ -48,18 +50,16 @@ SdlMachine::SdlMachine(SdlSettings sdl, MachineSettings settings)
       startTicks_(SDL_GetPerformanceCounter()),
       ticksPerSecond_(SDL_GetPerformanceFrequency()),
       screen_(sdl_.windowTitle, sdl_.scaling, sdl_.fullscreen),
+      events_(screen_.window()),
       refreshMicros_(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz())),
       audioTimeline_(Speaker::kSampleRate, sdl_.audioLatencyMicros),
-      discardedSpeaker_(kDeviceLessChunk) {
+      discardedSpeaker_(kDeviceLessStep) {
   SDL_StartTextInput();
   openAudio();
 }
 
 SdlMachine::~SdlMachine() {
-  if (audioDevice_) {
-    SDL_CloseAudioDevice(audioDevice_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  closeAudio();
   SDL_StopTextInput();
 }
 
@@ -83,13 +83,10 @@ void SdlMachine::sleepUntil(uint64_t clock) {
     uint64_t wake = clock;
     if (auto due = presentDueAt()) wake = std::min(wake, std::max(*due, now + 1));
     const uint64_t remaining = wake - now;
-    if (remaining >= 1000) {
-      // Leaves the event in the queue for pumpEvents.
-      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining / 1000))) return;
-    } else if (remaining >= kSpinBelowMicros) {
-      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-    } else {
+    if (remaining < kSpinBelowMicros) {
       std::this_thread::yield();
+    } else if (events_.wait(remaining)) {
+      return;  // input came: pumpEvents takes it
     }
   }
 }
@@ -98,7 +95,7 @@ void SdlMachine::sleepUntil(uint64_t clock) {
 
 SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
   const bool text = video().mode() == VideoMode::Text80x25;
-  return {video().generation(), text ? machineMicros / kTextBlinkMicros : 0};
+  return {video().generation(), text ? machineMicros / kCursorBlinkMicros : 0};
 }
 
 void SdlMachine::present() {
@@ -116,6 +113,9 @@ void SdlMachine::present() {
   } else {
     screen_.redraw();
   }
+  // Talking to the window system may have read input where the connection no
+  // longer shows it; this hands it to SDL's queue.
+  SDL_PumpEvents();
   redrawWanted_ = false;
   nextPresentAt_ = now + refreshMicros_;
 }
@@ -124,7 +124,7 @@ std::optional<uint64_t> SdlMachine::presentDueAt() {
   const uint64_t machineNow = micros();
   if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
   if (video().mode() != VideoMode::Text80x25) return std::nullopt;
-  const uint64_t nextBlink = (machineNow / kTextBlinkMicros + 1) * kTextBlinkMicros;
+  const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
   return nextBlink - (machineNow - clockMicros());
 }
 
@@ -155,6 +155,10 @@ std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
 
 void SdlMachine::pumpEvents() {
   if (!audioDevice_) runAudioWithoutDevice();
+  const uint64_t now = clockMicros();
+  if (!pendingKey_ && !events_.mayHaveEvents() && now - lastPumpMicros_ < kHousekeepingPumpMicros)
+    return;
+  lastPumpMicros_ = now;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   if (pendingKey_) {
@@ -182,7 +186,7 @@ void SdlMachine::handle(const SDL_Event& event) {
       if (pendingKey_) deliverPendingKey(firstCharacter(event.text.text));
       break;
     case SDL_MOUSEMOTION: {
-      const Point p = screen_.toMouse({event.motion.x, event.motion.y});
+      const ScreenPoint p = screen_.toMouse({event.motion.x, event.motion.y});
       hostMouseMoved(p.x, p.y);
       break;
     }
@@ -211,6 +215,9 @@ void SdlMachine::handle(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture && event.adevice.which == audioDevice_) closeAudio();
       break;
     case SDL_RENDER_TARGETS_RESET:
       redrawWanted_ = true;
@@ -268,7 +275,7 @@ void SdlMachine::deliverPendingKey(char32_t layoutChar) {
 void SdlMachine::warpPointer(int x, int y) {
   // Only a pointer that is over the window follows the program.
   if (SDL_GetMouseFocus() != screen_.window()) return;
-  const Point p = screen_.toWindow({x, y});
+  const ScreenPoint p = screen_.toWindow({x, y});
   SDL_WarpMouseInWindow(screen_.window(), p.x, p.y);
 }
 
@@ -295,6 +302,15 @@ void SdlMachine::openAudio() {
   SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
+void SdlMachine::closeAudio() {
+  if (!audioDevice_) return;
+  SDL_CloseAudioDevice(audioDevice_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioDevice_ = 0;
+  // From here on the speaker and the music run on without sound.
+  framesWithoutDevice_ = clockMicros() * Speaker::kSampleRate / kMicrosPerSecond;
+}
+
 void SdlMachine::audioCallback(void* self, uint8_t* stream, int bytes) {
   static_cast<SdlMachine*>(self)->fillAudio(reinterpret_cast<int16_t*>(stream),
                                             static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));
@@ -317,15 +333,13 @@ void SdlMachine::fillAudio(int16_t* stereo, size_t frames) {
 }
 
 void SdlMachine::runAudioWithoutDevice() {
-  // Without a device the speaker's changes and the music's time still pass.
+  // The speaker's changes and the music's time still pass, a step at a time.
   const uint64_t due = clockMicros() * Speaker::kSampleRate / kMicrosPerSecond;
-  while (framesWithoutDevice_ < due) {
-    const size_t n =
-        static_cast<size_t>(std::min<uint64_t>(kDeviceLessChunk, due - framesWithoutDevice_));
-    speaker().render(discardedSpeaker_.data(), n,
+  while (due - framesWithoutDevice_ >= kDeviceLessStep) {
+    speaker().render(discardedSpeaker_.data(), kDeviceLessStep,
                      framesWithoutDevice_ * kMicrosPerSecond / Speaker::kSampleRate);
-    music().advance(n);
-    framesWithoutDevice_ += n;
+    music().advance(kDeviceLessStep);
+    framesWithoutDevice_ += kDeviceLessStep;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/audio_timeline.h"
+#include "platform/sdl/host_event_watch.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/sdl_screen.h"
 
@@ -82,6 +82,7 @@ class SdlMachine : public Machine {
   bool takeWindowKey(const SDL_KeyboardEvent& key);
   void deliverPendingKey(char32_t layoutChar = 0);
   void openAudio();
+  void closeAudio();
   static void audioCallback(void* self, uint8_t* stream, int bytes);
   void fillAudio(int16_t* stereo, size_t frames);
   void runAudioWithoutDevice();
@@ -90,6 +91,8 @@ class SdlMachine : public Machine {
   uint64_t startTicks_;
   uint64_t ticksPerSecond_;
   SdlScreen screen_;
+  HostEventWatch events_;
+  uint64_t lastPumpMicros_ = 0;
   Frame frame_;
   std::optional<Shown> shown_;
   bool redrawWanted_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform {
 
@@ -20,7 +21,7 @@ constexpr double kDesktopShare = 0.95;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-Point initialWindowSize() {
+ScreenPoint initialWindowSize() {
   SDL_Rect usable{0, 0, 640, 480};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int factor = std::max(1, static_cast<int>(std::min(usable.w * kDesktopShare / 640,
@@ -46,6 +47,14 @@ void SdlScreen::Destroy::operator()(SDL_Texture* t) const {
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video");
+  // When it finds no window system SDL falls back on drivers that show
+  // nothing; they are used only when asked for by name.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver == "offscreen" || driver == "dummy";
+  if (invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("no display: SDL found no window system to open a window on");
+  }
 }
 
 SdlScreen::VideoSubsystem::~VideoSubsystem() {
@@ -54,7 +63,7 @@ SdlScreen::VideoSubsystem::~VideoSubsystem() {
 
 SdlScreen::SdlScreen(const std::string& title, Scaling scaling, bool fullscreen)
     : scaling_(scaling) {
-  const Point size = initialWindowSize();
+  const ScreenPoint size = initialWindowSize();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -134,25 +143,25 @@ void SdlScreen::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-Point SdlScreen::outputSize() const {
-  Point p;
+ScreenPoint SdlScreen::outputSize() const {
+  ScreenPoint p;
   if (SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) != 0) return windowSize();
   return p;
 }
 
-Point SdlScreen::windowSize() const {
-  Point p;
+ScreenPoint SdlScreen::windowSize() const {
+  ScreenPoint p;
   SDL_GetWindowSize(window_.get(), &p.x, &p.y);
   return p;
 }
 
 PictureRect SdlScreen::pictureRect() const {
-  const Point out = outputSize();
+  const ScreenPoint out = outputSize();
   return fitPicture(scaling_, frameW_, frameH_, out.x, out.y);
 }
 
-Point SdlScreen::toMouse(Point window) const {
-  const Point out = outputSize(), win = windowSize();
+ScreenPoint SdlScreen::toMouse(ScreenPoint window) const {
+  const ScreenPoint out = outputSize(), win = windowSize();
   const PictureRect rect = pictureRect();
   if (win.x <= 0 || win.y <= 0 || rect.w <= 0 || rect.h <= 0) return {};
   const int64_t px = int64_t{window.x} * out.x / win.x - rect.x;
@@ -161,8 +170,8 @@ Point SdlScreen::toMouse(Point window) const {
           static_cast<int>(py * kMouseHeight / rect.h)};
 }
 
-Point SdlScreen::toWindow(Point mouse) const {
-  const Point out = outputSize(), win = windowSize();
+ScreenPoint SdlScreen::toWindow(ScreenPoint mouse) const {
+  const ScreenPoint out = outputSize(), win = windowSize();
   const PictureRect rect = pictureRect();
   if (out.x <= 0 || out.y <= 0) return {};
   const int64_t px = rect.x + (2 * int64_t{mouse.x} + 1) * rect.w / (2 * kMouseWidth);

@@ -12,10 +12,10 @@ struct SDL_Texture;
 
 namespace platform {
 
-struct Point {
+struct ScreenPoint {
   int x = 0;
   int y = 0;
-  bool operator==(const Point&) const = default;
+  bool operator==(const ScreenPoint&) const = default;
 };
 
 // The window and what it shows: a frame, scaled and letterboxed. Owns the SDL
@@ -43,8 +43,8 @@ class SdlScreen {
 
   // Window coordinates of the picture area to 640x350 mouse coordinates (not
   // clamped), and back to the window coordinates of the mouse position's centre.
-  Point toMouse(Point window) const;
-  Point toWindow(Point mouse) const;
+  ScreenPoint toMouse(ScreenPoint window) const;
+  ScreenPoint toWindow(ScreenPoint mouse) const;
   // Where the picture is, in the renderer's output pixels.
   PictureRect pictureRect() const;
   // The display's refresh rate (60 Hz when it does not say).
@@ -69,8 +69,8 @@ class SdlScreen {
 
   void drawPicture();
   SDL_Texture* texture(Texture& slot, int access, int w, int h);
-  Point outputSize() const;
-  Point windowSize() const;
+  ScreenPoint outputSize() const;
+  ScreenPoint windowSize() const;
 
   VideoSubsystem video_;
   Scaling scaling_;

@@ -131,7 +131,7 @@ TEST(SpeakerOnMachine, EveryToneChangeCostsItsEmulatedTime) {
     settings.toneChangeMicros = cost;
     HeadlessMachine m(settings);
     constexpr int kChanges = 3000;  // one of the game's noise effects
-    for (int i = 0; i < kChanges; ++i) m.sound(static_cast<uint32_t>(100 + i % 700));
+    for (int i = 0; i < kChanges; ++i) m.sound(static_cast<uint16_t>(100 + i % 700));
     EXPECT_EQ(m.micros(), uint64_t{kChanges} * cost);
     ASSERT_EQ(m.toneLog().size(), size_t{kChanges});
     for (size_t i = 0; i < m.toneLog().size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string_view>
 #include <vector>
@@ -74,11 +75,15 @@ SDL_Event textEvent(const char* text) {
   return e;
 }
 
+bool displaySkipped() {
+  const char* skip = std::getenv("ZORVANT_NO_DISPLAY");
+  return skip && std::string_view(skip) == "1";
+}
+
 class SdlWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* skip = std::getenv("ZORVANT_NO_DISPLAY"); skip && std::string_view(skip) == "1")
-      GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: the window tests are skipped";
+    if (displaySkipped()) GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: the window tests are skipped";
     dir_ = fs::temp_directory_path() /
            ("zv-sdl-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -105,9 +110,7 @@ class SdlWindow : public ::testing::Test {
   }
 
   VideoMemory& video() { return machine_->video(); }
-  void push(SDL_Event e) {
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   // What the window shows at `p` (renderer output pixels).
   uint32_t shownAt(SDL_Point p) {
     const SDL_Rect r{p.x, p.y, 1, 1};
@@ -188,10 +191,13 @@ TEST_F(SdlWindow, WindowKeysNeverReachTheBios) {
 }
 
 TEST_F(SdlWindow, PointerDrivesTheMouseThroughThePicture) {
+  // The real pointer goes out of the way, where it moves no window of this
+  // display; the test's own motion is the only one.
+  SDL_WarpMouseGlobal(0, 0);
   settle();
   ASSERT_TRUE(machine_->mouseReset());
-  const Point target{100, 50};
-  const Point window = machine_->screen().toWindow(target);
+  const ScreenPoint target{100, 50};
+  const ScreenPoint window = machine_->screen().toWindow(target);
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = window.x;
@@ -214,6 +220,64 @@ TEST_F(SdlWindow, ClosingTheWindowEndsTheProgram) {
   quit.type = SDL_QUIT;
   push(quit);
   EXPECT_THROW(settle(), ProgramExit);
+}
+
+// SDL's disk audio driver writes what the device plays into a file.
+class SdlSound : public SdlWindow {
+ protected:
+  void SetUp() override {
+    output_ = fs::temp_directory_path() / ("zv-sdl-audio-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+    SdlWindow::SetUp();
+  }
+  void TearDown() override {
+    SdlWindow::TearDown();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::error_code ignored;
+    fs::remove(output_, ignored);
+  }
+  std::vector<int16_t> played() const {
+    std::ifstream in(output_, std::ios::binary);
+    std::vector<int16_t> samples;
+    int16_t s = 0;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    return samples;
+  }
+  fs::path output_;
+};
+
+TEST_F(SdlSound, SpeakerToneReachesTheAudioDevice) {
+  ASSERT_TRUE(machine_->hasSound()) << SDL_GetError();
+  machine_->delay(100);
+  machine_->sound(1000);
+  machine_->delay(300);
+  machine_->noSound();
+  machine_->delay(200);  // past the latency, so the device has played it all
+  machine_.reset();
+
+  const auto stereo = played();
+  ASSERT_GT(stereo.size(), 2u * 48'000 * 0.5);
+  // Swings of the left channel across the middle, with a margin against noise.
+  std::vector<size_t> swings;
+  int side = 0;
+  for (size_t frame = 0; frame < stereo.size() / 2; ++frame) {
+    const int16_t left = stereo[2 * frame];
+    const int now = left > 1000 ? 1 : left < -1000 ? -1 : side;
+    if (side != 0 && now != side) swings.push_back(frame);
+    side = now;
+  }
+  // A loaded host can make the stream catch up with the clock once or twice,
+  // which moves the tone's end by a few milliseconds; its exact length is the
+  // audio timeline's, tested on its own.
+  EXPECT_NEAR(swings.size(), 2 * 1000 * 0.3, 30) << "300 ms of the tone";
+  size_t halfPeriods = 0;
+  for (size_t i = 1; i < swings.size(); ++i) {
+    const size_t gap = swings[i] - swings[i - 1];
+    halfPeriods += gap >= 23 && gap <= 25;
+  }
+  EXPECT_GE(halfPeriods + 2, swings.size() - 1) << "half periods of 24 frames: 1000 Hz at 48 kHz";
 }
 
 }  // namespace
