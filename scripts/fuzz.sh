@@ -11,4 +11,4 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target "fuzz_$target"
 corpus=$build/corpus/$target
 mkdir -p "$corpus"
-"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=70000 "$corpus"
+"$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len=70000 "$corpus"
