@@ -1,5 +1,7 @@
 #include "game/shell/random.h"
 
+#include "platform/machine/machine.h"
+
 namespace game {
 
 int PascalRandom::R(int n) {
@@ -11,6 +13,13 @@ int PascalRandom::R(int n) {
 uint32_t ClockSeed(int hour, int minute, int second, int hundredths) {
   const auto byte = [](int v) { return static_cast<uint32_t>(v) & 0xFFu; };
   return byte(hour) << 24 | byte(minute) << 16 | byte(second) << 8 | byte(hundredths);
+}
+
+uint32_t ClockSeedOf(platform::Machine& machine) {
+  const uint64_t hundredths = machine.timeOfDayMicros() / 10'000;
+  const uint64_t seconds = hundredths / 100;
+  return ClockSeed(static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+                   static_cast<int>(seconds % 60), static_cast<int>(hundredths % 100));
 }
 
 }  // namespace game

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class Machine;
+}
+
 namespace game {
 
 // The game's one source of chance. R(n) is uniform on 0..n-1 and 0 for n <= 0;
@@ -31,5 +35,8 @@ class PascalRandom final : public RandomSource {
 // The seed the runtime takes from the DOS clock: hours, minutes, seconds and
 // hundredths packed from the high byte down.
 uint32_t ClockSeed(int hour, int minute, int second, int hundredths);
+
+// That seed from the machine's time of day, as Randomize takes it.
+uint32_t ClockSeedOf(platform::Machine& machine);
 
 }  // namespace game

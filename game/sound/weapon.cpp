@@ -23,15 +23,6 @@ constexpr int kWindBottom = 1000;
 constexpr uint32_t kSwordTop = 12'000;
 constexpr uint32_t kSwordOffsets[] = {0, 1000, 3500};
 
-// The time of day as the DOS clock gives it, reading the machine's time since
-// it started as time since midnight, packed as the runtime's seed.
-uint32_t ClockSeedOf(platform::Machine& machine) {
-  const uint64_t hundredths = machine.micros() / 10'000;
-  const uint64_t seconds = hundredths / 100;
-  return ClockSeed(static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
-                   static_cast<int>(seconds % 60), static_cast<int>(hundredths % 100));
-}
-
 }  // namespace
 
 Weapon::Weapon(platform::Machine& machine, RandomSource& random)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/memory_kinds.h"
 #include "game/toolkit/string_ops.h"
 #include "platform/dos/text_console.h"
 
@@ -16,8 +17,6 @@ constexpr int kErrorX = 50;
 constexpr int kErrorY = 50;
 constexpr int kErrorColour = 14;
 constexpr int kNoFill = -1;
-// The memory kinds a new buffer is tried in, in order.
-constexpr int kBufferKinds[] = {platform::gxCMM, platform::gxEMM, platform::gxDMM};
 
 }  // namespace
 
@@ -134,12 +133,9 @@ void Obj3DGui::GXErr(int16_t code) {
 void Obj3DGui::SaveRectangle(int x1, int y1, int x2, int y2, platform::GXHEADER& img) {
   const int width = std::abs(x2 - x1) + 1;
   const int height = std::abs(y2 - y1) + 1;
-  const int kindPresent[] = {platform::gxSUCCESS, kit_.gxEMInstalled(), kit_.gxDMInstalled()};
-  int result = platform::gxERR_NO_MEMORY;
-  for (size_t i = 0; i < std::size(kBufferKinds) && result != platform::gxSUCCESS; ++i) {
-    if (kindPresent[i] != platform::gxSUCCESS) continue;
-    result = kit_.gxCreateVirtual(kBufferKinds[i], img, pcxtype, width, height);
-  }
+  const int result = InEachMemoryKind(
+      kit_, [&](int kind) { return kit_.gxCreateVirtual(kind, img, pcxtype, width, height); },
+      [](int r) { return r == platform::gxSUCCESS; });
   GXErr(static_cast<int16_t>(result));
   GXErr(static_cast<int16_t>(kit_.gxDisplayVirtual(x1, y1, x2, y2, 0, img, 0, 0)));
 }

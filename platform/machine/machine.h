@@ -63,6 +63,9 @@ class Machine {
   uint64_t micros();
   // BIOS time-of-day tick count (1193182 / 65536 Hz) since the machine started.
   uint32_t biosTicks();
+  // The DOS clock: microseconds since midnight. The headless machine's day
+  // starts at midnight with the machine; a real one follows the host's clock.
+  virtual uint64_t timeOfDayMicros() { return micros(); }
   // The first machine time at which biosTicks() reads `tick`.
   static uint64_t microsOfTick(uint32_t tick);
   void delay(uint32_t milliseconds);

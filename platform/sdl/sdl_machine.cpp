@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_machine.h"
 
+#include <chrono>
+#include <ctime>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -341,6 +344,18 @@ void SdlMachine::runAudioWithoutDevice() {
     music().advance(kDeviceLessStep);
     framesWithoutDevice_ += kDeviceLessStep;
   }
+}
+
+uint64_t SdlMachine::timeOfDayMicros() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
+      now - std::chrono::system_clock::from_time_t(seconds));
+  return (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec)) *
+             1'000'000 +
+         uint64_t(sinceSecond.count());
 }
 
 }  // namespace platform

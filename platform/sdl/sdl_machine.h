@@ -46,6 +46,7 @@ class SdlMachine : public Machine {
   // when it could not be written.
   std::optional<std::filesystem::path> saveScreenshot();
   bool hasSound() const { return audioDevice_ != 0; }
+  uint64_t timeOfDayMicros() override;
   SdlScreen& screen() { return screen_; }
 
  protected:

@@ -1,0 +1,372 @@
+#include "game/screens/info_screens.h"
+
+#include "game/shell/game_state.h"
+#include "game/shell/random.h"
+#include "game/sound/muzix.h"
+#include "game/sound/rtdelay.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/hamster.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/letter_tiles.h"
+#include "game/toolkit/picture_loader.h"
+#include "game/toolkit/read_font.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kInset = 2;  // of the sunken frame inside the client area
+
+// --- Help pages
+
+constexpr int kHelpColour = 15;
+constexpr int kHelpLeft = 5;
+constexpr int kHelpTop = 9;
+constexpr int kHelpGapAfterTitle = 5;
+
+// --- Title box
+
+constexpr const char* kTitlePicture = "ZC2ST.ZIM";
+constexpr const char* kVersionCaption = "VERSION 1.59";
+constexpr int kTitleMargin = 5;        // around the picture, inside the window
+constexpr int kTitleCaptionRoom = 20;  // below the picture: the caption strip and frame
+constexpr uint8_t kTitleBackground = 0;
+constexpr uint8_t kTitleBorder = 3;
+constexpr uint8_t kTitleOpeningSpeed = 20;
+constexpr int kTitleSpiralDelay = 1;
+constexpr uint16_t kTitleHoldMillis = 350;
+
+// --- Typewriter text
+
+constexpr uint8_t kCrazyPause = 30;
+constexpr uint16_t kSpaceTicks = 2;
+constexpr uint32_t kCrazyEndMillis = 30;
+
+}  // namespace
+
+namespace info_screens {
+
+struct BoxShape {
+  uint16_t x1, y1, x2, y2;
+  uint8_t background;
+  uint8_t border;
+  int8_t frame;  // of the sunken frame and the raised client edge
+};
+
+struct HelpLine {
+  uint8_t colour;
+  std::string_view text;
+};
+
+// One step of a box's text: a line some rows below the last, a colour, a
+// pause, a note or a click.
+struct Cue {
+  enum class Kind : uint8_t { Line, Colour, Pause, Note, Click };
+  Kind kind;
+  int value;  // rows down, colour, milliseconds or note
+  std::string_view text = {};
+  uint16_t ticks = 0;  // of a note
+};
+
+}  // namespace info_screens
+
+namespace {
+
+using info_screens::BoxShape;
+using info_screens::Cue;
+using info_screens::HelpLine;
+
+constexpr Cue line(int rowsDown, std::string_view text) {
+  return {Cue::Kind::Line, rowsDown, text};
+}
+constexpr Cue colour(int c) {
+  return {Cue::Kind::Colour, c};
+}
+constexpr Cue pause(int milliseconds) {
+  return {Cue::Kind::Pause, milliseconds};
+}
+constexpr Cue note(int n, uint16_t ticks) {
+  return {Cue::Kind::Note, n, {}, ticks};
+}
+constexpr Cue click() {
+  return {Cue::Kind::Click, 0};
+}
+
+constexpr BoxShape kHelpPageOne{140, 70, 309, 254, 7, 7, 15};
+constexpr BoxShape kHelpPageTwo{320, 70, 494, 283, 7, 7, 15};
+constexpr BoxShape kAboutBox{140, 70, 460, 285, 2, 7, 14};
+constexpr BoxShape kOrderBox{140, 60, 460, 292, 7, 7, 15};
+
+// Arrows left, right and down; a centred dot; an arrow up.
+constexpr HelpLine kDefaultKeys[] = {
+    {15, " - DEFAULT KEYS - "},
+    {15, " Main Menu = <ESC>"},
+    {15, " Move      = \x1B,\x1A,\x19"},
+    {15, " Drop   = PgDn"},
+    {15, " Rotate = \xFA, Space"},
+    {15, " Boost  = \x18"},
+    {15, ""},
+    {15, " Grid ON/OFF = PgUp"},
+    {15, " Sound ON/OFF = \"S\""},
+    {15, " Pause Game   = \"P\""},
+    {15, ""},
+    {14, " BANK SAVE   = Home"},
+    {14, " REG.  BOMB  = \"1\""},
+    {14, " MATCH BOMB  = \"2\""},
+    {14, " SUPER BOMB  = \"3\""},
+};
+
+constexpr HelpLine kLaptopKeys[] = {
+    {15, " - LAPTOP KEYS - "},        {15, " Main Menu = <ESC>"},
+    {15, " Left   = \"J\""},          {15, " Right  = \"L\""},
+    {15, " Down   = \",\""},          {15, ""},
+    {15, " Rotate = \"K\""},          {15, " Boost  = \"I\""},
+    {15, " Drop   = \".\" or \"M\""}, {15, ""},
+    {15, " Grid ON/OFF  = \"O\""},    {15, " Sound ON/OFF = \"S\""},
+    {15, " Pause Game   = \"P\""},    {15, ""},
+    {14, " BANK SAVE   = \"U\""},     {14, " REG.  BOMB  = \"1\""},
+    {14, " MATCH BOMB  = \"2\""},     {14, " SUPER BOMB  = \"3\""},
+};
+
+constexpr int kAboutCentre = 155;
+// The credit line is in the colour current when the box is called.
+constexpr Cue kAboutCues[] = {
+    line(27, "Ported anew by the Zorvant II team"),
+    pause(150),
+    note(22, 1),
+    note(24, 1),
+    note(26, 1),
+    note(29, 2),
+    pause(150),
+    line(18, ""),
+    colour(14),
+    line(12, "ZORVANT(tm) II GOLD"),
+    pause(30),
+    line(11, "THE ULTIMATE BRAIN GAME"),
+    pause(30),
+    colour(15),
+    line(14, "Version 1.59"),
+    pause(30),
+    line(12, "A free, open port of a game"),
+    pause(30),
+    line(12, "of the 1990s, for everyone to"),
+    pause(30),
+    line(12, "play, copy, share and change."),
+    pause(200),
+    click(),
+    pause(300),
+    line(32, "New versions come with the sources:"),
+    colour(14),
+    line(23, "see the README of the project"),
+    colour(15),
+};
+
+constexpr int kOrderCentre = 156;
+constexpr Cue kOrderCues[] = {
+    colour(14),
+    line(15, "Yours at once, and free for ever."),
+    colour(15),
+    line(15, "No card and no payment needed."),
+    line(24, "The README tells where to get it."),
+    click(),
+    colour(7),
+    line(25, "Open day and night, no phone hours."),
+    colour(14),
+    line(15, "No number to call: just copy it."),
+    line(20, "Sources: see the project README"),
+    colour(7),
+    line(25, "No fax, no post, no shop needed."),
+    line(12, "Written anew from a description"),
+    line(12, "by volunteers, for everyone."),
+    click(),
+    colour(2),
+    pause(200),
+    click(),
+    line(12, "______________________________________"),
+    line(18, "Give a copy to a friend: it is"),
+    line(12, "the whole game folder, nothing more."),
+};
+
+}  // namespace
+
+InfoScreens::InfoScreens(Obj3DGui& gui, ReadFont& font, GameState& state, RandomSource& random,
+                         platform::Worx& worx, HelpWellHooks& well)
+    : VerWin(gui),
+      gui_(gui),
+      font_(font),
+      state_(state),
+      random_(random),
+      worx_(worx),
+      well_(well) {}
+
+void InfoScreens::openBox(Obj3DWindow& box, const BoxShape& shape) {
+  while (gui_.hams().AnyKey()) {
+  }
+  box.Init(shape.x1, shape.y1, shape.x2, shape.y2, shape.background, shape.border);
+  box.Select();
+  const int right = box.GetMaxX() - kInset, bottom = box.GetMaxY() - kInset;
+  box.ClearIn(kInset, kInset, right, bottom, kBlack);
+  gui_.InvFrame3D(kInset, kInset, right, bottom, shape.frame);
+  box.CPopOut(shape.frame);
+}
+
+void InfoScreens::closeBox(Obj3DWindow& box) {
+  box.Close();
+  HShow(gui_.hams());
+  gui_.graph().SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
+}
+
+void InfoScreens::awaitKeyOrClick() {
+  KeyboardInput& keys = gui_.keys();
+  HamsObj& hams = gui_.hams();
+  hams.Show();
+  while (!keys.KeyPressed() && !hams.AnyKey()) {
+  }
+  while (hams.AnyKey()) {
+  }
+  keys.ClrKey();
+  hams.Hide();
+}
+
+void InfoScreens::showHelpPage(Obj3DWindow& page, const BoxShape& shape,
+                               std::span<const HelpLine> lines) {
+  platform::Graph& graph = gui_.graph();
+  openBox(page, shape);
+  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph.SetColor(kHelpColour);
+  gui_.muzix().EDC();
+  graph.MoveTo(kHelpLeft, kHelpTop);
+  for (const HelpLine& l : lines) {
+    graph.SetColor(l.colour);
+    font_.OutTextLn(l.text);
+    if (&l == &lines.front()) graph.MoveTo(graph.GetX(), graph.GetY() + kHelpGapAfterTitle);
+  }
+  awaitKeyOrClick();
+}
+
+void InfoScreens::ToHelp(bool noGame) {
+  if (!noGame) {
+    if (state_.GridOn) well_.Grid(state_.GameBkColor);
+    well_.EraseFallingPiece();
+  }
+  Obj3DWindow page(gui_);
+  showHelpPage(page, kHelpPageOne, kDefaultKeys);
+  ToLaptopHelp();
+  page.Close();
+  if (!noGame) {
+    if (state_.GridOn) well_.Grid(GridColor);
+    well_.DrawFallingPiece();
+  }
+  gui_.keys().ClrKey();
+}
+
+void InfoScreens::ToLaptopHelp() {
+  Obj3DWindow page(gui_);
+  showHelpPage(page, kHelpPageTwo, kLaptopKeys);
+  page.Close();
+  gui_.keys().ClrKey();
+}
+
+void InfoScreens::play(int centreX, std::span<const Cue> cues) {
+  platform::Graph& graph = gui_.graph();
+  for (const Cue& cue : cues) {
+    switch (cue.kind) {
+      case Cue::Kind::Line:
+        TextXY(graph, static_cast<int16_t>(centreX), static_cast<int16_t>(graph.GetY() + cue.value),
+               cue.text);
+        break;
+      case Cue::Kind::Colour:
+        graph.SetColor(cue.value);
+        break;
+      case Cue::Kind::Pause:
+        gui_.machine().delay(static_cast<uint32_t>(cue.value));
+        break;
+      case Cue::Kind::Note:
+        gui_.muzix().Muz(static_cast<uint8_t>(cue.value), cue.ticks, false);
+        break;
+      case Cue::Kind::Click:
+        gui_.muzix().HClick();
+        break;
+    }
+  }
+}
+
+void InfoScreens::ToAbout() {
+  platform::Graph& graph = gui_.graph();
+  Obj3DWindow box(gui_);
+  openBox(box, kAboutBox);
+  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph.MoveTo(0, 0);
+  play(kAboutCentre, kAboutCues);
+  gui_.keys().Wait();
+  box.ClearIn(3, 3, box.GetMaxX() - 3, box.GetMaxY() - 3, kBlack);
+  graph.MoveTo(0, 1);
+  graph.SetColor(14);
+  closeBox(box);
+}
+
+void InfoScreens::ToOrderInfo() {
+  platform::Graph& graph = gui_.graph();
+  Obj3DWindow box(gui_);
+  openBox(box, kOrderBox);
+  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph.MoveTo(0, 0);
+  play(kOrderCentre, kOrderCues);
+  gui_.keys().Wait();
+  closeBox(box);
+}
+
+void InfoScreens::ShowST(int16_t X, int16_t Y, int16_t, int16_t) {
+  platform::PictureKit& kit = gui_.kit();
+  platform::GXHEADER picture;
+  state_.RC = LoadGXH(kit, kTitlePicture, picture);
+  const int w = picture.x2 - picture.x1, h = picture.y2 - picture.y1;
+
+  VerWin.Init(static_cast<uint16_t>(X), static_cast<uint16_t>(Y),
+              static_cast<uint16_t>(X + w + 2 * kTitleMargin),
+              static_cast<uint16_t>(Y + h + kTitleMargin + kTitleCaptionRoom), kTitleBackground,
+              kTitleBorder);
+  VerWin.SetHeader(kVersionCaption);
+  VerWin.Opened = true;  // drawn over the screen, never closed
+  VerWin.DrawOpen(kTitleOpeningSpeed);
+  VerWin.Draw();
+
+  random_.Randomize(ClockSeedOf(gui_.machine()));
+
+  kit.fxSetEffect(platform::fxSPIRAL);
+  kit.fxSetDelay(kTitleSpiralDelay);
+  VerWin.ClearAll();
+  const int left = X + kTitleMargin, top = Y + kTitleMargin;
+  gui_.GXErr(static_cast<int16_t>(
+      kit.fxVirtualDisplay(picture, 0, 0, left, top, left + w, top + h, platform::fxOUT)));
+  gui_.GXErr(static_cast<int16_t>(kit.pcxFreeImage(picture)));
+  kit.fxSetDelay(0);
+  RTDelay(worx_, gui_.machine(), kTitleHoldMillis);
+}
+
+void InfoScreens::CrazyText(std::string_view S) {
+  platform::Machine& machine = gui_.machine();
+  platform::Graph& graph = gui_.graph();
+  KeyboardInput& keys = gui_.keys();
+  for (const char& c : S) {
+    if (c == '|') {
+      font_.OutTextLn("");
+      graph.OutText("  ");
+    } else if (c == ' ') {
+      if (!keys.KeyPressed()) gui_.muzix().Timer(kSpaceTicks);
+      font_.Font(" ");
+    } else {
+      font_.Font(std::string_view(&c, 1));
+      if (!keys.KeyPressed()) {
+        gui_.muzix().Crazy(kCrazyPause);
+        machine.noSound();
+      }
+    }
+  }
+  if (!keys.KeyPressed()) machine.delay(kCrazyEndMillis);
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// The title program's pictures and animations, the end screen's picture and
+// the player's documents, as the build leaves them in the game directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/flic.h"
+#include "platform/codecs/pcx.h"
+#include "platform/dos/dos.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/picture_kit.h"
+#include "platform/machine/headless_machine.h"
+#include "support/test_directory.h"
+
+namespace platform {
+namespace {
+
+const std::filesystem::path kGameDir = ZORVANT_GAME_DIR;
+
+std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct PictureCase {
+  const char* file;
+  int width;
+  int height;
+  int colours;
+  size_t minimumColoursUsed;
+};
+
+TEST(ArtPictures, HaveTheirSizesAndColours) {
+  const PictureCase cases[] = {
+      {"zintro.zim", 320, 200, 256, 100},
+      {"ombrel.zim", 320, 200, 256, 100},
+      {"ZMC.ZIM", 480, 220, 16, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto bytes = readBytes(kGameDir / c.file);
+    const PcxResult picture = decodePcx(bytes);
+    ASSERT_TRUE(picture.hasValue()) << describe(picture.error());
+    EXPECT_EQ(picture->width, c.width);
+    EXPECT_EQ(picture->height, c.height);
+    EXPECT_EQ(picture->colours, c.colours);
+    const std::set<uint8_t> used(picture->pixels.begin(), picture->pixels.end());
+    EXPECT_GE(used.size(), c.minimumColoursUsed) << "a picture, not a fill";
+    // Every colour in use is one the palette really holds, not a black gap.
+    std::set<RgbTriple> shown;
+    for (uint8_t index : used) shown.insert(picture->palette[index]);
+    EXPECT_EQ(shown.size(), used.size()) << "two indices of the same colour";
+  }
+}
+
+TEST(ArtPictures, EndScreenPictureLoadsInTheGameAndFitsBelowTheName) {
+  HeadlessMachine machine;
+  Dos dos(machine, kGameDir);
+  Graph graph(machine);
+  PictureKit kit(machine, dos, graph);
+  int driver = bgi::EGA, mode = bgi::EGAHi;
+  graph.InitGraph(driver, mode, "");
+  ASSERT_EQ(kit.gxSetDisplay(gxEGA_10), gxSUCCESS);
+  GXHEADER header;
+  ASSERT_EQ(kit.pcxFileImage(gxCMM, "ZMC.ZIM", header, gxUSE_DISPLAY), gxSUCCESS);
+  // The end screen centres the picture's extent in the 640x350 screen, 20
+  // pixels low, below the player's name (size 2 text centred on y = 45) and
+  // above the bottom margin of 27 pixels.
+  constexpr int kMaxX = 639, kMaxY = 349;
+  const int w = header.x2 - header.x1, h = header.y2 - header.y1;
+  const int left = kMaxX / 2 - w / 2, top = kMaxY / 2 - (h / 2 - 20);
+  EXPECT_GE(left, 6);
+  EXPECT_GT(top, 45 + 8) << "over the name";
+  EXPECT_LE(top + h, kMaxY - 27);
+  EXPECT_NEAR(w + 1, 480, 40);
+  EXPECT_NEAR(h + 1, 220, 30);
+  EXPECT_EQ(kit.pcxFreeImage(header), gxSUCCESS);
+}
+
+struct Played {
+  std::vector<FlicFrame> frames;
+  uint32_t delayMicros = 0;
+};
+
+// Plays the animation through to its end, as the title program shows it.
+Played play(const std::vector<uint8_t>& bytes) {
+  Played played;
+  auto reader = FlicReader::open(bytes);
+  EXPECT_TRUE(reader.hasValue());
+  if (!reader) return played;
+  EXPECT_EQ(reader->width(), 320);
+  EXPECT_EQ(reader->height(), 200);
+  played.delayMicros = reader->frameDelayMicros();
+  FlicFrame canvas;
+  while (reader->nextFrame(canvas)) played.frames.push_back(canvas);
+  EXPECT_FALSE(reader->error().has_value());
+  EXPECT_TRUE(reader->atEnd());
+  EXPECT_EQ(static_cast<int>(played.frames.size()), reader->frameCount());
+  return played;
+}
+
+double changedShare(const FlicFrame& a, const FlicFrame& b) {
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    const auto& ca = a.palette[a.pixels[i]];
+    const auto& cb = b.palette[b.pixels[i]];
+    changed += ca != cb;
+  }
+  return double(changed) / double(a.pixels.size());
+}
+
+TEST(ArtAnimations, PlayToTheEndAndMoveAllTheWay) {
+  for (const char* file : {"Z2G0.zfl", "Z2G.zfl"}) {
+    SCOPED_TRACE(file);
+    const auto bytes = readBytes(kGameDir / file);
+    EXPECT_LT(bytes.size(), 1u << 20);
+    const Played played = play(bytes);
+    ASSERT_GE(played.frames.size(), 40u) << "a few seconds";
+    EXPECT_GE(played.delayMicros, 20'000u);
+    EXPECT_LE(played.delayMicros, 200'000u);
+    const double seconds = double(played.frames.size()) * played.delayMicros / 1e6;
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LE(seconds, 8.0);
+    int moving = 0;
+    for (size_t n = 1; n < played.frames.size(); ++n) {
+      moving += changedShare(played.frames[n - 1], played.frames[n]) > 0.0005;
+    }
+    EXPECT_GE(moving, int(played.frames.size()) * 3 / 4) << "frames that change";
+    EXPECT_GT(changedShare(played.frames.front(), played.frames[played.frames.size() / 2]), 0.01);
+  }
+}
+
+TEST(ArtAnimations, MainPartRepeatsSeamlesslyAndFollowsTheFirst) {
+  const Played first = play(readBytes(kGameDir / "Z2G0.zfl"));
+  const Played main = play(readBytes(kGameDir / "Z2G.zfl"));
+  ASSERT_FALSE(first.frames.empty());
+  ASSERT_FALSE(main.frames.empty());
+  // It is played again from its first frame while its last one is showing.
+  EXPECT_LT(changedShare(main.frames.back(), main.frames.front()), 0.01);
+  EXPECT_LT(changedShare(first.frames.back(), main.frames.front()), 0.01);
+}
+
+TEST(ArtDocuments, AreThereAndFitTheTextScreen) {
+  const std::pair<const char*, size_t> documents[] = {
+      {"PROGINFO.INF", 2000}, {"Z2HELP.HLP", 8000}, {"S2OBJ.HIM", 500}};
+  for (const auto& [file, minimumSize] : documents) {
+    SCOPED_TRACE(file);
+    std::ifstream in(kGameDir / file);
+    ASSERT_TRUE(in);
+    size_t size = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_LE(line.size(), 79u) << line;
+      EXPECT_TRUE(std::ranges::all_of(line, [](char c) { return c >= 32 && c < 127; })) << line;
+      size += line.size() + 1;
+    }
+    EXPECT_GE(size, minimumSize);
+  }
+}
+
+// The drawing tool on a malformed source: it must stop the build and say
+// where, and leave no picture behind.
+struct SourceErrorCase {
+  const char* logo;
+  int line;
+  const char* message;
+};
+
+TEST(ArtSources, MalformedSourceStopsTheToolWithFileAndLine) {
+  const std::filesystem::path artgen = kGameDir.parent_path() / "bin" / "artgen";
+  const SourceErrorCase cases[] = {
+      {"colour . none\nsprite zorvant\n.x.\nend\n", 3, "character 'x' is not in the legend"},
+      {"colour . none\nsprite zorvant\n...\n..\nend\n", 4,
+       "row is 2 wide, the sprite's first row 3"},
+      {"colour r #12345g\n", 1, "bad colour '#12345g': expected #rrggbb or none"},
+      {"colour r #123456\ncolour r none\n", 2, "colour 'r' is already defined"},
+      {"colour . none\nsprite zorvant\n...\n", 2, "sprite 'zorvant' has no 'end'"},
+      {"colour . none\nsprite zorvant\nend\n", 3, "sprite 'zorvant' has no rows"},
+      {"color . none\n", 1, "expected 'colour', 'sprite' or a comment, found 'color'"},
+      {"colour . none\nsprite zorvant\n...\nend\n", 4, "no sprite 'two'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    testsupport::TestDirectory dir;
+    std::ofstream(dir.path() / "robot.txt") << "colour k #101010\nsprite robot\nk\nend\n";
+    std::ofstream(dir.path() / "logo.txt") << c.logo;
+    const auto output = dir.path() / "zintro.zim";
+    const std::string command =
+        artgen.string() + " title " + dir.path().string() + " " + output.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    for (int ch; (ch = std::fgetc(pipe)) != EOF;) said += char(ch);
+    EXPECT_NE(pclose(pipe), 0);
+    EXPECT_EQ(said, (dir.path() / "logo.txt").string() + ":" + std::to_string(c.line) + ": " +
+                        c.message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+  }
+}
+
+}  // namespace
+}  // namespace platform

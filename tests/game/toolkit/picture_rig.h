@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "game/toolkit/bevels.h"
+#include "platform/dos/dos.h"
+#include "platform/graph/picture_kit.h"
+#include "tests/game/toolkit/gui_test_rig.h"
+
+namespace game::testing {
+
+// The toolkit rig with a picture kit and window unit of their own, which read
+// their pictures from `directory`. Windows and pictures go through
+// pictureGui; the rest of the rig is shared.
+struct PictureRig : GuiRig {
+  explicit PictureRig(const std::filesystem::path& directory);
+
+  // Reopens graphics in the 640x480 mode, the kit on its display type.
+  void useVgaMode();
+  // Every pixel of the first page, in whatever mode, in the rig's pattern.
+  void paintWholePage();
+
+  platform::Dos pictureDos;
+  platform::PictureKit pictureKit;
+  Obj3DGui pictureGui;
+};
+
+// A 16-colour PCX picture of width x height whose pixel (x, y) is colour(x, y).
+void WritePicture(const std::filesystem::path& file, int width, int height,
+                  const std::function<uint8_t(int, int)>& colour);
+
+}  // namespace game::testing

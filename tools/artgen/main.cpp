@@ -1,0 +1,107 @@
+// artgen: draws the title program's pictures and animations and the end
+// screen's picture from the sources in the art folder.
+//
+//   artgen <picture> <art folder> <output file> [<preview png>]
+//
+// A malformed source stops it with "file:line: message" and exit code 1.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "pictures.h"
+#include "preview.h"
+
+namespace {
+
+using artgen::Animation;
+using artgen::Picture;
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> finish(const Picture& picture, const std::optional<fs::path>& preview) {
+  if (preview) artgen::writePicturePreview(picture, *preview);
+  return platform::encodePcx(picture.image);
+}
+
+std::vector<uint8_t> finish(const Animation& animation, const std::optional<fs::path>& preview) {
+  if (preview) artgen::writeAnimationPreview(animation, 4, *preview);
+  return platform::encodeFlc(animation.width, animation.height, animation.delayMs,
+                             animation.frames);
+}
+
+struct Job {
+  std::string_view name;
+  std::function<std::vector<uint8_t>(const fs::path& art, const std::optional<fs::path>& preview)>
+      make;
+};
+
+const Job kJobs[] = {
+    {"title",
+     [](const fs::path& art, const std::optional<fs::path>& preview) {
+       const Picture picture = artgen::titlePicture(artgen::TitleScene(art));
+       if (preview) {
+         artgen::writeFadePreview(picture, fs::path(*preview).replace_extension(".fade.png"));
+       }
+       return finish(picture, preview);
+     }},
+    {"opening",
+     [](const fs::path& art, const std::optional<fs::path>& preview) {
+       return finish(artgen::openingAnimation(artgen::TitleScene(art)), preview);
+     }},
+    {"flight",
+     [](const fs::path& art, const std::optional<fs::path>& preview) {
+       return finish(artgen::flightAnimation(artgen::TitleScene(art)), preview);
+     }},
+    {"publisher",
+     [](const fs::path&, const std::optional<fs::path>& preview) {
+       return finish(artgen::publisherPicture(), preview);
+     }},
+    {"celebration",
+     [](const fs::path&, const std::optional<fs::path>& preview) {
+       return finish(artgen::celebrationPicture(), preview);
+     }},
+};
+
+// Written beside its place and moved there, so that a failed run leaves no half file.
+void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  const fs::path partial = fs::path(file).concat(".part");
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error(file.string() + ": cannot be written");
+  }
+  fs::rename(partial, file);
+}
+
+int usage() {
+  std::fputs("usage: artgen <picture> <art folder> <output file> [<preview png>]\npictures:",
+             stderr);
+  for (const Job& job : kJobs) std::fprintf(stderr, " %.*s", int(job.name.size()), job.name.data());
+  std::fputs("\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 5) return usage();
+  const std::string_view name = argv[1];
+  const Job* job = nullptr;
+  for (const Job& j : kJobs) {
+    if (j.name == name) job = &j;
+  }
+  if (!job) return usage();
+  try {
+    const std::optional<fs::path> preview =
+        argc == 5 ? std::optional<fs::path>(argv[4]) : std::nullopt;
+    writeFile(argv[3], job->make(argv[2], preview));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

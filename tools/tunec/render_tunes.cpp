@@ -1,0 +1,104 @@
+// Renders each built tune through the game's music device to a WAV file of
+// one pass and the first second of the next, so the loop's seam can be heard,
+// and prints the figures to judge the mix by.
+// Usage: render_tunes <output directory> <tune>...
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/music/music_device.h"
+#include "platform/music/smf.h"
+#include "tools/tunec/tune_analysis.h"
+
+namespace {
+
+constexpr uint32_t kRate = platform::MusicDevice::kSampleRate;
+constexpr uint16_t kChannels = 2;
+constexpr uint16_t kBitsPerSample = 16;
+constexpr size_t kSeamFrames = kRate;  // what is heard of the next pass
+
+void littleEndian(std::vector<uint8_t>& out, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(value >> (8 * i) & 0xFF);
+}
+
+// A RIFF WAVE file of 16-bit PCM.
+std::vector<uint8_t> wav(std::span<const int16_t> stereo) {
+  const auto dataBytes = static_cast<uint32_t>(stereo.size() * sizeof(int16_t));
+  constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
+  std::vector<uint8_t> out;
+  const auto tag = [&out](const char(&id)[5]) { out.insert(out.end(), id, id + 4); };
+  tag("RIFF");
+  littleEndian(out, 36 + dataBytes, 4);
+  tag("WAVE");
+  tag("fmt ");
+  littleEndian(out, 16, 4);
+  littleEndian(out, 1, 2);  // PCM
+  littleEndian(out, kChannels, 2);
+  littleEndian(out, kRate, 4);
+  littleEndian(out, kRate * kBlockAlign, 4);
+  littleEndian(out, kBlockAlign, 2);
+  littleEndian(out, kBitsPerSample, 2);
+  tag("data");
+  littleEndian(out, dataBytes, 4);
+  for (const int16_t s : stereo) littleEndian(out, static_cast<uint16_t>(s), 2);
+  return out;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& outputDir) {
+  const auto smf = readFile(tune);
+  const auto parsed = platform::parseSmf(smf);
+  const auto* sequence = std::get_if<platform::Sequence>(&parsed);
+  if (!sequence) {
+    std::cerr << tune.string() << ": not a tune the music device plays\n";
+    return false;
+  }
+  const size_t passFrames = sequence->endFrame;
+  const auto stereo = tunec::renderLooping(smf, passFrames + kSeamFrames);
+  if (!stereo) return false;
+  const std::span<const int16_t> pass(stereo->data(), 2 * passFrames);
+  const auto seconds = tunec::blockLevels(pass, kRate);
+  const auto [quietest, loudest] = std::minmax_element(seconds.begin(), seconds.end());
+
+  const auto wavPath = outputDir / (tune.stem().string() + ".wav");
+  const auto bytes = wav(*stereo);
+  std::ofstream out(wavPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    std::cerr << wavPath.string() << ": cannot write\n";
+    return false;
+  }
+  std::printf(
+      "%-10s %6.1f s %6zu B  peak %6.1f dBFS  rms %6.1f dBFS  seconds %6.1f..%5.1f  "
+      "voices %2d  seam %+5.1f dB\n",
+      tune.filename().string().c_str(), passFrames / double{kRate}, smf.size(),
+      tunec::dbfs(tunec::peak(pass)), tunec::dbfs(tunec::rms(pass)),
+      seconds.empty() ? 0.0 : *quietest, seconds.empty() ? 0.0 : *loudest,
+      tunec::mostVoices(*sequence), tunec::abruptnessAt(*stereo, passFrames));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: render_tunes <output directory> <tune>...\n";
+    return 2;
+  }
+  bool rendered = true;
+  for (int i = 2; i < argc; ++i) rendered = renderTune(argv[i], argv[1]) && rendered;
+  return rendered ? 0 : 1;
+}
