@@ -9,6 +9,7 @@
 #include "game/sound/zdelay.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/memory_kinds.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/machine.h"
 
@@ -19,7 +20,6 @@ namespace {
 namespace bgi = platform::bgi;
 
 constexpr const char* kPictureFile = "ROBOT.ZIM";
-constexpr int kBufferKinds[] = {platform::gxCMM, platform::gxEMM, platform::gxDMM};
 
 struct PoseSize {
   int width, height;
@@ -99,14 +99,8 @@ void RobotObj::wipe(int x1, int y1, int x2, int y2, uint8_t colour) {
 void RobotObj::Init() {
   REraseColor = 0;
   platform::PictureKit& kit = gui_.kit();
-  const int kindPresent[] = {platform::gxSUCCESS, kit.gxEMInstalled(), kit.gxDMInstalled()};
-  int result = platform::gxERR_NO_MEMORY;
-  for (size_t i = 0; i < std::size(kBufferKinds) && result != platform::gxSUCCESS; ++i) {
-    if (kindPresent[i] != platform::gxSUCCESS) continue;
-    result = kit.gxCreateVirtual(kBufferKinds[i], Picture, Obj3DGui::pcxtype, PictureWidth,
-                                 PictureHeight);
-  }
-  gui_.GXErr(static_cast<int16_t>(result));
+  gui_.GXErr(static_cast<int16_t>(
+      CreateVirtualInAnyMemory(kit, Picture, Obj3DGui::pcxtype, PictureWidth, PictureHeight)));
   gui_.GXErr(static_cast<int16_t>(kit.pcxFileVirtual(kPictureFile, Picture, 0, 0)));
 }
 

@@ -133,9 +133,7 @@ void Obj3DGui::GXErr(int16_t code) {
 void Obj3DGui::SaveRectangle(int x1, int y1, int x2, int y2, platform::GXHEADER& img) {
   const int width = std::abs(x2 - x1) + 1;
   const int height = std::abs(y2 - y1) + 1;
-  const int result = InEachMemoryKind(
-      kit_, [&](int kind) { return kit_.gxCreateVirtual(kind, img, pcxtype, width, height); },
-      [](int r) { return r == platform::gxSUCCESS; });
+  const int result = CreateVirtualInAnyMemory(kit_, img, pcxtype, width, height);
   GXErr(static_cast<int16_t>(result));
   GXErr(static_cast<int16_t>(kit_.gxDisplayVirtual(x1, y1, x2, y2, 0, img, 0, 0)));
 }

@@ -19,4 +19,13 @@ int InEachMemoryKind(platform::PictureKit& kit, Attempt attempt, Succeeded succe
   return result;
 }
 
+// A new image buffer of that display type and size, in the first memory kind
+// that takes it. Returns the kit's last result.
+inline int CreateVirtualInAnyMemory(platform::PictureKit& kit, platform::GXHEADER& header,
+                                    int displayType, int width, int height) {
+  return InEachMemoryKind(
+      kit, [&](int kind) { return kit.gxCreateVirtual(kind, header, displayType, width, height); },
+      [](int result) { return result == platform::gxSUCCESS; });
+}
+
 }  // namespace game

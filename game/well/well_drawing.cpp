@@ -7,6 +7,7 @@
 #include "game/sound/zdelay.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
+#include "game/toolkit/memory_kinds.h"
 #include "game/toolkit/string_ops.h"
 #include "game/well/shapes.h"
 #include "platform/dos/text_console.h"
@@ -59,7 +60,6 @@ constexpr int kTilesWidth = kTilesAcross * WellDrawing::IconSizeX;
 constexpr int kTilesHeight = WellDrawing::TileCount / kTilesAcross * WellDrawing::IconSizeY;
 constexpr int kCellSide = 12;
 constexpr const char* kTilesFile = "BLOCKS.ZIM";
-constexpr int kBufferKinds[] = {platform::gxCMM, platform::gxEMM, platform::gxDMM};
 
 // Previews: a 4x4 square per cell on a 5-pixel pitch.
 constexpr int kPreviewPitch = 5;
@@ -209,14 +209,8 @@ void WellDrawing::PreView(int16_t x, int16_t y, int16_t shape, uint8_t colour) {
 
 void WellDrawing::ZShapeImgInit() {
   platform::PictureKit& kit = gui_.kit();
-  const int kindPresent[] = {platform::gxSUCCESS, kit.gxEMInstalled(), kit.gxDMInstalled()};
-  int result = platform::gxERR_NO_MEMORY;
-  for (size_t i = 0; i < std::size(kBufferKinds) && result != platform::gxSUCCESS; ++i) {
-    if (kindPresent[i] != platform::gxSUCCESS) continue;
-    result = kit.gxCreateVirtual(kBufferKinds[i], BlockImg, Obj3DGui::pcxtype, kTilesWidth,
-                                 kTilesHeight);
-  }
-  BlockImgRC = static_cast<int16_t>(result);
+  BlockImgRC = static_cast<int16_t>(
+      CreateVirtualInAnyMemory(kit, BlockImg, Obj3DGui::pcxtype, kTilesWidth, kTilesHeight));
   Err();
   BlockImgRC = static_cast<int16_t>(kit.pcxFileVirtual(kTilesFile, BlockImg, 0, 0));
   Err();

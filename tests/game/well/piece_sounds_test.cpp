@@ -67,7 +67,6 @@ TEST_F(PieceSoundsTest, WithSoundOffOnlyTheLaserSounds) {
   rig.muzix.SoundToggle = SOff;
   chooseAt(1001, 24);
   EXPECT_EQ(tones(), laserSweeps(7));
-  rig.machine.toneLog();
   const size_t before = tones().size();
   chooseAt(1, 15);
   EXPECT_EQ(tones().size(), before) << "the trill is silent";

@@ -16,7 +16,6 @@ namespace game::testing {
 namespace {
 
 constexpr int kObstacleLevel = 13;
-constexpr int kGridColour = 8;
 
 // Rows of resting cells at the bottom, every tile in turn, with some gaps.
 void fillBottomRows(GameState& s) {
@@ -76,7 +75,7 @@ bool WriteWellGallery(const std::filesystem::path& directory,
       fillBottomRows(rig.s);
       rig.well.InitGameWin();
       rig.well.RedrawWell();
-      rig.well.Grid(kGridColour);
+      rig.well.Grid(GridColor);
     });
   }
   written &= picture(tiles, directory / "obstacles_level_13.png", [](WellRig& rig) {
