@@ -32,12 +32,10 @@ bool WriteRobotFixture(const std::filesystem::path& directory) {
   return static_cast<bool>(out);
 }
 
-PanelRig::PanelRig(const std::filesystem::path& directory) : dos(base.machine, directory) {
+PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
   base.machine.setQuitHandler([this] {
     if (auto action = std::exchange(due_, nullptr)) action();
   });
-  kit.gxSetDisplay(platform::gxEGA_10);
-  kit.gxInstallDMM("", 0);
 }
 
 bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int background, int size,

@@ -47,10 +47,9 @@ struct PanelRig {
   uint64_t now() { return base.machine.micros(); }
 
   GuiRig base;
-  platform::Dos dos;
-  platform::PictureKit kit{base.machine, dos, base.graph};
-  Obj3DGui gui{base.machine, base.graph, kit,       base.muzix,
-               base.weapon,  base.keys,  base.hams, base.console};
+  platform::Dos& dos = base.dos;
+  platform::PictureKit& kit = base.kit;
+  Obj3DGui& gui = base.gui;
   GameState s;
   std::vector<std::string> typed;
   TypeText typeText = [this](std::string_view text) {

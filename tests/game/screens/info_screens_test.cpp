@@ -383,9 +383,9 @@ TEST_F(ScreensTest, TitleBoxShowsThePictureWithASlowSpiralAndStays) {
 
   // The transition delay is back to 0: a 16 x 16 spiral takes 4 plain steps.
   platform::GXHEADER square;
-  ASSERT_EQ(rig.pictureKit.gxCreateVirtual(platform::gxCMM, square, platform::gxEGA_10, 16, 16), 0);
+  ASSERT_EQ(rig.kit.gxCreateVirtual(platform::gxCMM, square, platform::gxEGA_10, 16, 16), 0);
   const uint64_t before = rig.machine.micros();
-  rig.pictureKit.fxVirtualDisplay(square, 0, 0, 0, 0, 15, 15, platform::fxOUT);
+  rig.kit.fxVirtualDisplay(square, 0, 0, 0, 0, 15, 15, platform::fxOUT);
   EXPECT_EQ(rig.machine.micros() - before, 4 * platform::PictureKit::kStepMicros);
 }
 

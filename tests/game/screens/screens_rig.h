@@ -42,8 +42,8 @@ struct ScreensRig : PictureRig {
 
   RecordingWell well{*this};
   GameState state;
-  platform::Worx worx{machine, pictureDos};
-  InfoScreens screens{pictureGui, font, state, random, worx, well};
+  platform::Worx worx{machine, dos};
+  InfoScreens screens{gui, font, state, random, worx, well};
 };
 
 // Pictures of the two help pages, the about box, the ordering box and the

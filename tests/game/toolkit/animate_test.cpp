@@ -47,7 +47,7 @@ TEST_F(PictureObjectTest, DisplayCopiesTheFrameFromOneColumnPastItsStart) {
   for (const Case c :
        {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{100, false}}) {
     PictureRig r{dir.path()};
-    MIDObj strip(r.pictureGui);
+    MIDObj strip(r.gui);
     strip.Init("STRIP.ZIM", kFrameWidth, kFrameHeight);
     const int16_t posX = 100, posY = 50;
     strip.Display(posX, posY, c.frame);
@@ -68,7 +68,7 @@ TEST_F(PictureObjectTest, DisplayCopiesTheFrameFromOneColumnPastItsStart) {
 }
 
 TEST_F(PictureObjectTest, AMissingPictureIsReportedWhenShownAndTheGameGoesOn) {
-  BG2Obj buttons(rig.pictureGui);
+  BG2Obj buttons(rig.gui);
   buttons.Init(125, 154);
   EXPECT_FALSE(buttons.DVH.valid);
   EXPECT_TRUE(rig.machine.toneLog().empty()) << "loading reports nothing";
@@ -89,8 +89,8 @@ TEST_F(PictureObjectTest, AMissingPictureIsReportedWhenShownAndTheGameGoesOn) {
 TEST_F(PictureObjectTest, ButtonStripsLoadTheirFilesWithFramesOf40By30) {
   writeButtons("BG2.ZIM");
   writeButtons("BG3.ZIM");
-  std::unique_ptr<PlacedStrip> strips[] = {std::make_unique<BG2Obj>(rig.pictureGui),
-                                           std::make_unique<BG3Obj>(rig.pictureGui)};
+  std::unique_ptr<PlacedStrip> strips[] = {std::make_unique<BG2Obj>(rig.gui),
+                                           std::make_unique<BG3Obj>(rig.gui)};
   static_cast<BG2Obj&>(*strips[0]).Init(125, 154);
   static_cast<BG3Obj&>(*strips[1]).Init(7, 9);
   EXPECT_EQ(strips[0]->MainFileName, "BG2.ZIM");
@@ -107,7 +107,7 @@ TEST_F(PictureObjectTest, ButtonStripsLoadTheirFilesWithFramesOf40By30) {
 
   platform::GXHEADER picture = strips[0]->DVH;
   strips[0].reset();
-  EXPECT_EQ(rig.pictureKit.gxDestroyVirtual(picture), platform::gxERR_INVALID_HEADER)
+  EXPECT_EQ(rig.kit.gxDestroyVirtual(picture), platform::gxERR_INVALID_HEADER)
       << "released with the object";
 }
 
@@ -133,9 +133,9 @@ TEST_F(PictureObjectTest, LoaderTriesConventionalThenExpandedThenTheDiskStore) {
     faults.expandedBuffersRefused = c.expandedRefused;
     faults.noExpandedMemory = c.noExpanded;
     faults.diskBuffersRefused = c.diskRefused;
-    if (c.noDiskStore) r.pictureKit.gxRemoveDMM(0);
+    if (c.noDiskStore) r.kit.gxRemoveDMM(0);
     platform::GXHEADER picture;
-    const int16_t result = LoadGXH(r.pictureKit, "strip.zim", picture);
+    const int16_t result = LoadGXH(r.kit, "strip.zim", picture);
     const std::string what = "case " + std::to_string(&c - cases.data());
     EXPECT_EQ(result, c.result) << what;
     EXPECT_EQ(picture.valid, c.kind >= 0) << what;
@@ -146,8 +146,8 @@ TEST_F(PictureObjectTest, LoaderTriesConventionalThenExpandedThenTheDiskStore) {
   }
 
   platform::GXHEADER missing;
-  LoadGXH(rig.pictureGui, "NOPE.ZIM", missing);
-  EXPECT_EQ(rig.pictureGui.GXResult, platform::gxERR_FILE_NOT_FOUND) << "kept in GXResult";
+  LoadGXH(rig.gui, "NOPE.ZIM", missing);
+  EXPECT_EQ(rig.gui.GXResult, platform::gxERR_FILE_NOT_FOUND) << "kept in GXResult";
   EXPECT_FALSE(missing.valid);
   EXPECT_TRUE(PictureLoaded(26));
   EXPECT_FALSE(PictureLoaded(27));
@@ -164,7 +164,7 @@ TEST_F(PictureObjectTest, CreatingAStripKeepsTheModeAndTheScreen) {
     const auto page = r.machine.video().page(0);
     const std::vector<uint8_t> before(page.begin(), page.end());
 
-    BG3Obj cards(r.pictureGui);
+    BG3Obj cards(r.gui);
     cards.Init(0, 0);
     EXPECT_EQ(r.machine.video().mode(), mode) << "vga " << vga;
     const auto after = r.machine.video().page(0);
@@ -175,7 +175,7 @@ TEST_F(PictureObjectTest, CreatingAStripKeepsTheModeAndTheScreen) {
     cards.Display(200, 300, 1);
     EXPECT_EQ(r.machine.video().page(0)[301 * 640 + 201], StripColour(41, 1)) << "vga " << vga;
     platform::GXHEADER next;
-    ASSERT_EQ(LoadGXH(r.pictureKit, "BG3.ZIM", next), 0);
+    ASSERT_EQ(LoadGXH(r.kit, "BG3.ZIM", next), 0);
     EXPECT_EQ(next.displayType, platform::gxEGA_10) << "vga " << vga;
   }
 }

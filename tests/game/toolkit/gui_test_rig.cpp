@@ -11,7 +11,7 @@ void WatchedMachine::waitingForInput() {
   HeadlessMachine::waitingForInput();
 }
 
-GuiRig::GuiRig() {
+GuiRig::GuiRig(const std::filesystem::path& directory) : dos(machine, directory) {
   int driver = platform::bgi::EGA, mode = platform::bgi::EGAHi;
   graph.InitGraph(driver, mode, "");
   kit.gxSetDisplay(platform::gxEGA_10);

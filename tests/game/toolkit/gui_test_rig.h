@@ -35,10 +35,10 @@ class WatchedMachine : public platform::HeadlessMachine {
 };
 
 // The game's kits on a headless machine in the 640x350 mode, with the window,
-// text and menu units over them. The mouse driver is not reset: call
-// hams.Reset() for a game with a mouse.
+// text and menu units over them; files are read from `directory`. The mouse
+// driver is not reset: call hams.Reset() for a game with a mouse.
 struct GuiRig {
-  GuiRig();
+  explicit GuiRig(const std::filesystem::path& directory = std::filesystem::temp_directory_path());
 
   uint8_t pixel(int x, int y) { return machine.video().page(0)[static_cast<size_t>(y * 640 + x)]; }
   std::vector<uint8_t> screen() {
@@ -50,7 +50,7 @@ struct GuiRig {
   static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3 + 1) & 15); }
 
   WatchedMachine machine;
-  platform::Dos dos{machine, std::filesystem::temp_directory_path()};
+  platform::Dos dos;
   platform::Graph graph{machine};
   platform::PictureKit kit{machine, dos, graph};
   PascalRandom random{1234};

@@ -7,18 +7,12 @@
 
 namespace game::testing {
 
-PictureRig::PictureRig(const std::filesystem::path& directory)
-    : pictureDos(machine, directory),
-      pictureKit(machine, pictureDos, graph),
-      pictureGui(machine, graph, pictureKit, muzix, weapon, keys, hams, console) {
-  pictureKit.gxSetDisplay(platform::gxEGA_10);
-  pictureKit.gxInstallDMM("", 0);
-}
+PictureRig::PictureRig(const std::filesystem::path& directory) : GuiRig(directory) {}
 
 void PictureRig::useVgaMode() {
   int driver = platform::bgi::VGA, mode = platform::bgi::VGAHi;
   graph.InitGraph(driver, mode, "");
-  pictureKit.gxSetDisplay(platform::gxVGA_12);
+  kit.gxSetDisplay(platform::gxVGA_12);
 }
 
 void PictureRig::paintWholePage() {

@@ -11,9 +11,8 @@
 
 namespace game::testing {
 
-// The toolkit rig with a picture kit and window unit of their own, which read
-// their pictures from `directory`. Windows and pictures go through
-// pictureGui; the rest of the rig is shared.
+// The toolkit rig reading its pictures from `directory`, with helpers for
+// the 640x480 mode.
 struct PictureRig : GuiRig {
   explicit PictureRig(const std::filesystem::path& directory);
 
@@ -21,10 +20,6 @@ struct PictureRig : GuiRig {
   void useVgaMode();
   // Every pixel of the first page, in whatever mode, in the rig's pattern.
   void paintWholePage();
-
-  platform::Dos pictureDos;
-  platform::PictureKit pictureKit;
-  Obj3DGui pictureGui;
 };
 
 // A 16-colour PCX picture of width x height whose pixel (x, y) is colour(x, y).

@@ -37,10 +37,8 @@ bool WriteBlocksFixture(const std::filesystem::path& directory) {
   return static_cast<bool>(out);
 }
 
-WellRig::WellRig(const std::filesystem::path& directory) : dos(base.machine, directory) {
+WellRig::WellRig(const std::filesystem::path& directory) : base(directory) {
   base.machine.setTimeLimit(kTimeLimitMicros);
-  kit.gxSetDisplay(platform::gxEGA_10);
-  kit.gxInstallDMM("", 0);
 }
 
 }  // namespace game::testing

@@ -21,8 +21,7 @@ platform::PcxImage BlocksFixture();
 // Writes the stand-in as BLOCKS.ZIM into `directory`; false when that fails.
 bool WriteBlocksFixture(const std::filesystem::path& directory);
 
-// The well's drawing on the GUI rig's machine, with a picture kit of its own
-// that reads the files of `directory`.
+// The well's drawing on the GUI rig, reading the files of `directory`.
 struct WellRig {
   explicit WellRig(const std::filesystem::path& directory);
 
@@ -33,10 +32,9 @@ struct WellRig {
   }
 
   GuiRig base;
-  platform::Dos dos;
-  platform::PictureKit kit{base.machine, dos, base.graph};
-  Obj3DGui gui{base.machine, base.graph, kit,       base.muzix,
-               base.weapon,  base.keys,  base.hams, base.console};
+  platform::Dos& dos = base.dos;
+  platform::PictureKit& kit = base.kit;
+  Obj3DGui& gui = base.gui;
   GameState s;
   WellDrawing well{gui, s, base.console};
 };
