@@ -219,18 +219,6 @@ void InfoScreens::closeBox(Obj3DWindow& box) {
   gui_.graph().SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
 }
 
-void InfoScreens::awaitKeyOrClick() {
-  KeyboardInput& keys = gui_.keys();
-  HamsObj& hams = gui_.hams();
-  hams.Show();
-  while (!keys.KeyPressed() && !hams.AnyKey()) {
-  }
-  while (hams.AnyKey()) {
-  }
-  keys.ClrKey();
-  hams.Hide();
-}
-
 void InfoScreens::showHelpPage(Obj3DWindow& page, const BoxShape& shape,
                                std::span<const HelpLine> lines) {
   platform::Graph& graph = gui_.graph();
@@ -244,7 +232,7 @@ void InfoScreens::showHelpPage(Obj3DWindow& page, const BoxShape& shape,
     font_.OutTextLn(l.text);
     if (&l == &lines.front()) graph.MoveTo(graph.GetX(), graph.GetY() + kHelpGapAfterTitle);
   }
-  awaitKeyOrClick();
+  gui_.keys().AwaitKeyOrClick();
 }
 
 void InfoScreens::ToHelp(bool noGame) {
@@ -270,8 +258,10 @@ void InfoScreens::ToLaptopHelp() {
   gui_.keys().ClrKey();
 }
 
-void InfoScreens::play(int centreX, std::span<const Cue> cues) {
+void InfoScreens::tell(int centreX, std::span<const Cue> cues) {
   platform::Graph& graph = gui_.graph();
+  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph.MoveTo(0, 0);
   for (const Cue& cue : cues) {
     switch (cue.kind) {
       case Cue::Kind::Line:
@@ -292,16 +282,14 @@ void InfoScreens::play(int centreX, std::span<const Cue> cues) {
         break;
     }
   }
+  gui_.keys().Wait();
 }
 
 void InfoScreens::ToAbout() {
   platform::Graph& graph = gui_.graph();
   Obj3DWindow box(gui_);
   openBox(box, kAboutBox);
-  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
-  graph.MoveTo(0, 0);
-  play(kAboutCentre, kAboutCues);
-  gui_.keys().Wait();
+  tell(kAboutCentre, kAboutCues);
   box.ClearIn(3, 3, box.GetMaxX() - 3, box.GetMaxY() - 3, kBlack);
   graph.MoveTo(0, 1);
   graph.SetColor(14);
@@ -309,13 +297,9 @@ void InfoScreens::ToAbout() {
 }
 
 void InfoScreens::ToOrderInfo() {
-  platform::Graph& graph = gui_.graph();
   Obj3DWindow box(gui_);
   openBox(box, kOrderBox);
-  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
-  graph.MoveTo(0, 0);
-  play(kOrderCentre, kOrderCues);
-  gui_.keys().Wait();
+  tell(kOrderCentre, kOrderCues);
   closeBox(box);
 }
 

@@ -71,12 +71,10 @@ class InfoScreens {
   void openBox(Obj3DWindow& box, const BoxShape& shape);
   // Opens the page, writes its lines and waits for a key or a click.
   void showHelpPage(Obj3DWindow& page, const BoxShape& shape, std::span<const HelpLine> lines);
-  // Until a key waits or a button is down, then until no button is down; the
-  // key is dropped.
-  void awaitKeyOrClick();
-  // Lines centred on centreX, each some rows below the one before, with
-  // the colours, pauses and sounds between them.
-  void play(int centreX, std::span<const Cue> cues);
+  // Lines centred on centreX from the top of the box, each some rows below the
+  // one before, with the colours, pauses and sounds between them; then the
+  // box stays until a key or a click.
+  void tell(int centreX, std::span<const Cue> cues);
   // Closes the box, shows the mouse cursor and sets the text left-aligned.
   void closeBox(Obj3DWindow& box);
 

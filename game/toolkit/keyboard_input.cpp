@@ -96,6 +96,11 @@ void KeyboardInput::Pause(int n) {
 void KeyboardInput::Wait() {
   hams_.Show();
   if (KeyPressed()) ReadKey();
+  AwaitKeyOrClick();
+}
+
+void KeyboardInput::AwaitKeyOrClick() {
+  hams_.Show();
   while (!KeyPressed() && !hams_.AnyKey()) {
   }
   while (hams_.AnyKey()) {

@@ -100,6 +100,9 @@ class KeyboardInput {
   void Pause(int n);
   // Waits for a key or a mouse click and its release, and drops the key.
   void Wait();
+  // Wait without its first step: with the cursor shown, until a key waits or a
+  // button is down, then until no button is down; the key is dropped.
+  void AwaitKeyOrClick();
 
   // Waits for a key or a click and classifies it. A click of exactly the left
   // button is Enter (13), of exactly the right button ESC (27); both leave

@@ -1,11 +1,12 @@
 // Compiles the FM instrument bank text into a C++ source defining kFmBank.
 // Usage: bankgen <bank.txt> <output.cpp>. Errors name the bank's line and fail.
 
+#include "tools/common/build_files.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -261,11 +262,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bankgen <bank.txt> <output.cpp>\n";
     return 2;
   }
-  std::ifstream input(argv[1]);
-  if (!input) {
+  const std::optional<std::string> source = buildtool::readFile(argv[1]);
+  if (!source) {
     std::cerr << argv[1] << ": cannot open\n";
     return 1;
   }
+  std::istringstream input(*source);
   BankCompiler compiler;
   int line = 0;
   try {
@@ -275,9 +277,8 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ":" << e.line << ": error: " << e.what() << "\n";
     return 1;
   }
-  std::ofstream output(argv[2]);
-  output << compiler.generate(std::filesystem::path(argv[1]).filename().string());
-  if (!output.flush()) {
+  if (!buildtool::writeFile(
+          argv[2], compiler.generate(std::filesystem::path(argv[1]).filename().string()))) {
     std::cerr << argv[2] << ": cannot write\n";
     return 1;
   }

@@ -1,7 +1,8 @@
 #include "art_source.h"
 
+#include "tools/common/build_files.h"
+
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace artgen {
@@ -130,11 +131,9 @@ ArtSource ArtSource::parse(const std::filesystem::path& file, const std::string&
 }
 
 ArtSource ArtSource::read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SourceError(file, 0, "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(file, text.str());
+  const std::optional<std::string> text = buildtool::readFile(file);
+  if (!text) throw SourceError(file, 0, "cannot be read");
+  return parse(file, *text);
 }
 
 const Sprite& ArtSource::sprite(const std::string& name) const {

@@ -4,10 +4,11 @@
 //   artgen <picture> <art folder> <output file> [<preview png>]
 //
 // A malformed source stops it with "file:line: message" and exit code 1.
+#include "tools/common/build_files.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -65,16 +66,9 @@ const Job kJobs[] = {
      }},
 };
 
-// Written beside its place and moved there, so that a failed run leaves no half file.
 void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  const fs::path partial = fs::path(file).concat(".part");
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error(file.string() + ": cannot be written");
-  }
-  fs::rename(partial, file);
+  if (!buildtool::writeFile(file, bytes))
+    throw std::runtime_error(file.string() + ": cannot be written");
 }
 
 int usage() {

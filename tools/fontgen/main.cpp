@@ -5,10 +5,11 @@
 // (the box-drawing characters drawn on the font's own single lines), else the
 // console font's for the character's code point.
 
+#include "tools/common/build_files.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <span>
 #include <sstream>
@@ -146,10 +147,7 @@ std::string generateSource(const std::string& font8Path, const std::string& font
 }
 
 void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) throw FontgenError(path + ": cannot write");
+  if (!buildtool::writeFile(path, text)) throw FontgenError(path + ": cannot write");
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 // size. Pictures of up to 16 colours belong to the 640x350 mode, whose pixels
 // are 1.37 times taller than wide; 256-colour ones to the 320x200 mode, 1.2.
 
+#include "tools/common/build_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -69,9 +70,8 @@ std::vector<Entry> readPictures(const fs::path& folder, bool& ok) {
   std::vector<Entry> entries;
   for (const auto& file : fs::directory_iterator(folder)) {
     if (!file.is_regular_file() || !isPicture(file.path())) continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
+    const std::string contents = buildtool::readFile(file.path()).value_or("");
+    const std::vector<uint8_t> bytes(contents.begin(), contents.end());
     auto picture = platform::decodePcx(bytes);
     if (!picture) {
       std::cerr << file.path().string() << ": " << platform::describe(picture.error()) << "\n";

@@ -3,13 +3,13 @@
 // and prints the figures to judge the mix by.
 // Usage: render_tunes <output directory> <tune>...
 
+#include "tools/common/build_files.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,13 +52,9 @@ std::vector<uint8_t> wav(std::span<const int16_t> stereo) {
   return out;
 }
 
-std::vector<uint8_t> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& outputDir) {
-  const auto smf = readFile(tune);
+  const std::string file = buildtool::readFile(tune).value_or("");
+  const std::vector<uint8_t> smf(file.begin(), file.end());
   const auto parsed = platform::parseSmf(smf);
   const auto* sequence = std::get_if<platform::Sequence>(&parsed);
   if (!sequence) {
@@ -74,10 +70,7 @@ bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& 
 
   const auto wavPath = outputDir / (tune.stem().string() + ".wav");
   const auto bytes = wav(*stereo);
-  std::ofstream out(wavPath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) {
+  if (!buildtool::writeFile(wavPath, bytes)) {
     std::cerr << wavPath.string() << ": cannot write\n";
     return false;
   }
