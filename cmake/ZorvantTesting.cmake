@@ -10,6 +10,7 @@ function(zv_add_test name)
                        NO_PRETTY_VALUES)
 endfunction()
 
-# Helpers shared by the test programs.
-add_library(zv_test_support INTERFACE)
-target_include_directories(zv_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+# Helpers shared by the test programs, included as "tests/support/...".
+add_library(zv_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/pcx_fixture.cpp)
+target_include_directories(zv_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zv_test_support PUBLIC zv_codecs GTest::gtest)

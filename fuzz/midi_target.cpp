@@ -1,7 +1,7 @@
 #include <array>
 
+#include "fuzz/targets.h"
 #include "platform/music/music_device.h"
-#include "targets.h"
 
 namespace fuzz {
 

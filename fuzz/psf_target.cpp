@@ -1,5 +1,5 @@
+#include "fuzz/targets.h"
 #include "platform/codecs/psf.h"
-#include "targets.h"
 
 namespace fuzz {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "game/features/robot.h"
-#include "game/shell/game_state.h"
 #include "game/sound/muzix.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "game/shell/random.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
 #include "game/sound/zdelay.h"
+#include "game/state/random.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/memory_kinds.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/shell/game_state.h"
 #include "game/sound/muzix.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/string_ops.h"
 #include "platform/machine/machine.h"

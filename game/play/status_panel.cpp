@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "game/shell/game_state.h"
 #include "game/sound/muzix.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/screens/info_screens.h"
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/well/well_drawing.h"
 
 namespace game {

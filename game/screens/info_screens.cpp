@@ -1,9 +1,9 @@
 #include "game/screens/info_screens.h"
 
-#include "game/shell/game_state.h"
-#include "game/shell/random.h"
 #include "game/sound/muzix.h"
 #include "game/sound/rtdelay.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"

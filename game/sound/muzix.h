@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/shell/random.h"
+#include "game/state/random.h"
 
 namespace platform {
 class Machine;

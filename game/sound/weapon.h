@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/shell/random.h"
+#include "game/state/random.h"
 
 namespace platform {
 class Machine;

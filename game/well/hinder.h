@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/shell/game_state.h"
-#include "game/shell/random.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
 #include "game/well/well.h"
 
 namespace game {

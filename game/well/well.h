@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/well/shapes.h"
 
 namespace game {

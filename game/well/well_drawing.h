@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/windows.h"
 #include "game/well/well.h"
 #include "platform/graph/picture_kit.h"

@@ -18,7 +18,7 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/picture_kit.h"
 #include "platform/machine/headless_machine.h"
-#include "support/test_directory.h"
+#include "tests/support/test_directory.h"
 
 namespace platform {
 namespace {

@@ -1,24 +1,29 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
-// A folder of the running test's own, made empty and removed afterwards:
-// CTest runs the cases of a program side by side.
+// A new empty folder of the running test's own, removed afterwards: CTest
+// runs the cases of a program side by side, so no two may share a folder.
 class TestDirectory {
  public:
   TestDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("zv-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string name = "zv-";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+      name += std::string(info->test_suite_name()) + "-" + info->name() + "-";
+      std::replace(name.begin(), name.end(), '/', '_');
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+    path_ = pattern;
   }
   ~TestDirectory() {
     std::error_code ec;

@@ -10,7 +10,7 @@
 #include "tests/game/play/panel_rig.h"
 #include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr platform::PcKey kSpace{0x39, false};
@@ -257,4 +257,4 @@ TEST_F(EntranceTest, AnExtendedKeyWaitingAtTheEndIsDroppedWhole) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test

@@ -3,7 +3,7 @@
 
 #include "tests/game/play/panel_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool WritePanelGallery(const std::filesystem::path& directory,
   return written;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

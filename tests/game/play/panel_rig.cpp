@@ -1,10 +1,11 @@
 #include "tests/game/play/panel_rig.h"
 
+#include "tests/support/pcx_fixture.h"
+
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
-namespace game::testing {
+namespace game::test {
 
 uint8_t RobotFixturePixel(int x, int y) {
   if (y >= RobotFixtureLegRow) return RobotFixtureLegColour;
@@ -12,27 +13,18 @@ uint8_t RobotFixturePixel(int x, int y) {
 }
 
 platform::PcxImage RobotFixture() {
-  platform::PcxImage image;
-  image.width = RobotObj::PictureWidth;
-  image.height = RobotObj::PictureHeight;
-  image.pixels.resize(static_cast<size_t>(image.width * image.height));
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      image.pixels[static_cast<size_t>(y * image.width + x)] = RobotFixturePixel(x, y);
-    }
-  }
-  return image;
+  return testsupport::PictureOf(RobotObj::PictureWidth, RobotObj::PictureHeight, RobotFixturePixel);
 }
 
 bool WriteRobotFixture(const std::filesystem::path& directory) {
-  const std::vector<uint8_t> bytes = platform::encodePcx(RobotFixture());
-  std::ofstream out(directory / "ROBOT.ZIM", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return testsupport::WritePcx(directory / "ROBOT.ZIM", RobotFixture());
 }
 
 PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
+  base.game.typewriter = [this](std::string_view text) {
+    typed.emplace_back(text);
+    base.font.Font(text);
+  };
   base.machine.setQuitHandler([this] {
     if (auto action = std::exchange(due_, nullptr)) action();
   });
@@ -61,4 +53,4 @@ void PanelRig::at(uint64_t micros, std::function<void()> action) {
   base.machine.schedule({.atMicros = micros, .kind = platform::ScriptedInput::Kind::Quit});
 }
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -10,7 +10,7 @@
 #include "game/features/control_robot.h"
 #include "game/features/robot.h"
 #include "game/play/status_panel.h"
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/well/well_drawing.h"
 #include "platform/codecs/pcx.h"
@@ -18,7 +18,7 @@
 #include "platform/graph/picture_kit.h"
 #include "tests/game/toolkit/gui_test_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 // A stand-in for ROBOT.ZIM: every column of pose P's 30-pixel band is colour
 // P, and the rows below the standing poses' 41 are colour 15.
@@ -29,8 +29,8 @@ uint8_t RobotFixturePixel(int x, int y);
 bool WriteRobotFixture(const std::filesystem::path& directory);
 
 // The panel and the robot on the GUI rig's machine, with a picture kit that
-// reads the files of `directory`. The typewriter effect is a stand-in that
-// writes each text at once and keeps it in `typed`.
+// reads the files of `directory`. The typewriter is a stand-in that writes
+// each text at once and keeps it in `typed`.
 struct PanelRig {
   explicit PanelRig(const std::filesystem::path& directory);
 
@@ -50,16 +50,12 @@ struct PanelRig {
   platform::Dos& dos = base.dos;
   platform::PictureKit& kit = base.kit;
   Obj3DGui& gui = base.gui;
-  GameState s;
+  GameState& s = base.game.state;
   std::vector<std::string> typed;
-  TypeText typeText = [this](std::string_view text) {
-    typed.emplace_back(text);
-    base.font.Font(text);
-  };
-  StatusPanel panel{gui, base.font, s, typeText};
-  RobotObj robot{gui, base.random};
-  WellDrawing well{gui, s, base.console};
-  RobotEntrance entrance{gui, base.font, s, robot, panel, well, typeText};
+  StatusPanel& panel = base.game.panel;
+  RobotObj& robot = base.game.robot;
+  WellDrawing& well = base.game.well;
+  RobotEntrance& entrance = base.game.entrance;
 
  private:
   std::function<void()> due_;  // the action of at(), which may set the next
@@ -72,4 +68,4 @@ struct PanelRig {
 bool WritePanelGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory = {});
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -8,7 +8,7 @@
 #include "game/play/status_panel.h"
 #include "tests/game/play/panel_rig.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
@@ -388,4 +388,4 @@ TEST_F(PanelTest, DrawArrowBlinksThenShowsTheLegend) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   std::optional<std::filesystem::path> gameDirectory;
   if (argc == 3) gameDirectory = argv[2];
-  bool written = game::testing::WriteGuiGallery(argv[1]);
-  written &= game::testing::WriteScreensGallery(argv[1], gameDirectory);
+  bool written = game::test::WriteGuiGallery(argv[1]);
+  written &= game::test::WriteScreensGallery(argv[1], gameDirectory);
   return written ? 0 : 1;
 }

@@ -6,8 +6,8 @@
 
 #include "game/well/well.h"
 #include "platform/worx/worx.h"
-#include "support/test_directory.h"
 #include "tests/game/well/well_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {
@@ -22,8 +22,8 @@ int occupiedCells(const GameState& s) {
 
 TEST(WellHelpHooks, HelpInAGameTakesThePieceAndGridAwayAndBringsThemBack) {
   testsupport::TestDirectory dir;
-  ASSERT_TRUE(testing::WriteBlocksFixture(dir.path()));
-  testing::WellRig rig(dir.path());
+  ASSERT_TRUE(test::WriteBlocksFixture(dir.path()));
+  test::WellRig rig(dir.path());
   GameState& s = rig.s;
   rig.well.ZShapeImgInit();
   rig.well.InitGameWin();
@@ -41,13 +41,10 @@ TEST(WellHelpHooks, HelpInAGameTakesThePieceAndGridAwayAndBringsThemBack) {
   const std::vector<uint8_t> before(page.begin(), page.end());
   ASSERT_GT(occupiedCells(s), 0);
 
-  platform::Worx worx(rig.base.machine, rig.dos);
-  WellHelpHooks hooks(s, rig.well);
-  InfoScreens screens(rig.gui, rig.base.font, s, rig.base.random, worx, hooks);
   int occupiedWhileUp = -1;
   rig.base.machine.onNextWait = [&] { occupiedWhileUp = occupiedCells(s); };
   rig.base.machine.typeTextWhenWaiting("\r\r");
-  screens.ToHelp(false);
+  rig.base.game.screens.ToHelp(false);
 
   EXPECT_EQ(occupiedWhileUp, 0) << "the falling piece leaves the well while the pages are up";
   EXPECT_EQ(s.Board, board);

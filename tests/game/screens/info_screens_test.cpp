@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "support/test_directory.h"
 #include "tests/game/screens/screens_rig.h"
-#include "tests/game/sound/test_support.h"
+#include "tests/support/test_directory.h"
+#include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
-using testing::GuiRig;
-using testing::ScreensRig;
-using testing::TickStart;
+using test::GuiRig;
+using test::ScreensRig;
+using testsupport::TickStart;
 using Kind = platform::ScriptedInput::Kind;
 
 using Screen = std::vector<uint8_t>;
@@ -263,7 +263,7 @@ TEST_F(ScreensTest, AboutBoxPlaysItsNotesBetweenFixedPausesThatNoKeyCuts) {
     const std::vector<uint32_t> expected = {NoteHertz(22),        0, NoteHertz(24),        0,
                                             NoteHertz(26),        0, NoteHertz(29),        0,
                                             NoteHertz(Muzix::C6), 0, NoteHertz(Muzix::E6), 0};
-    ASSERT_EQ(testing::Hertz(tones), expected) << "key waiting " << keyWaiting;
+    ASSERT_EQ(testsupport::Hertz(tones), expected) << "key waiting " << keyWaiting;
     EXPECT_GE(tones[0].atMicros - start, 150 * kMs);
     EXPECT_LT(tones[0].atMicros - start, 151 * kMs);
     for (size_t i : {0u, 2u, 4u}) {
@@ -337,7 +337,7 @@ TEST_F(ScreensTest, OrderingBoxLinesAndClicks) {
     ExpectLine(box, kBoxLeft, kBoxRight, 144 + 156, 64 + l.y, l.text, l.colour, true);
   }
   const uint32_t c6 = NoteHertz(Muzix::C6), e6 = NoteHertz(Muzix::E6);
-  ASSERT_EQ(testing::Hertz(tones),
+  ASSERT_EQ(testsupport::Hertz(tones),
             (std::vector<uint32_t>{c6, 0, e6, 0, c6, 0, e6, 0, c6, 0, e6, 0}));
   EXPECT_LT(tones[4].atMicros - tones[3].atMicros, 21 * kMs) << "no pause between clicks";
   EXPECT_GE(tones[8].atMicros - tones[7].atMicros, 220 * kMs) << "20 ms gap and 200 ms";
@@ -354,7 +354,7 @@ uint8_t TitleColour(int x, int y) {
 }
 
 TEST_F(ScreensTest, TitleBoxShowsThePictureWithASlowSpiralAndStays) {
-  testing::WritePicture(dir.path() / "ZC2ST.ZIM", kTitleWidth, kTitleHeight, TitleColour);
+  test::WritePicture(dir.path() / "ZC2ST.ZIM", kTitleWidth, kTitleHeight, TitleColour);
   rig.muzix.SoundToggle = SOff;
   const uint64_t start = rig.machine.micros();
   rig.screens.ShowST(364, 5, 7, 4);
@@ -394,7 +394,7 @@ TEST_F(ScreensTest, TitleBoxWithoutItsPictureReportsTwiceAndGoesOn) {
   rig.machine.typeTextWhenWaiting("ab");
   rig.screens.ShowST(364, 5, 7, 4);
   EXPECT_EQ(rig.state.RC, platform::gxERR_FILE_NOT_FOUND);
-  EXPECT_EQ(testing::Hertz(AudibleTones(rig.machine.toneLog())),
+  EXPECT_EQ(testsupport::Hertz(AudibleTones(rig.machine.toneLog())),
             (std::vector<uint32_t>{kBellHertz, kBellHertz}))
       << "showing and releasing the picture fail";
   EXPECT_FALSE(rig.machine.typedKeysPending());
@@ -419,7 +419,7 @@ TEST_F(ScreensTest, CrazyTextTypesLettersWithHissesAndBreaksLines) {
   rig.screens.CrazyText("AB|C D");
   // "|" starts a line 10 rows lower, indented by two cells.
   EXPECT_EQ(rig.screen(), Letters({{10, 20}, {18, 20}, {16, 30}, {32, 30}}, "ABCD"));
-  const std::vector<uint32_t> hertz = testing::Hertz(rig.machine.toneLog());
+  const std::vector<uint32_t> hertz = testsupport::Hertz(rig.machine.toneLog());
   ASSERT_EQ(hertz.size(), 12u) << "per letter two hiss tones and silence";
   for (size_t i = 0; i < hertz.size(); ++i) {
     if (i % 3 == 2) {
@@ -464,7 +464,7 @@ TEST_F(ScreensTest, CrazyTextWithSoundOffPausesOnlyAtSpaces) {
 
 TEST_F(ScreensTest, GalleryPicturesAreWritten) {
   const std::filesystem::path pictures = dir.path() / "gallery";
-  ASSERT_TRUE(testing::WriteScreensGallery(pictures, dir.path()));
+  ASSERT_TRUE(test::WriteScreensGallery(pictures, dir.path()));
   for (const char* name : {"help_page_one.png", "help_page_two.png", "about_box.png",
                            "ordering_box.png", "title_box.png"}) {
     EXPECT_GT(std::filesystem::file_size(pictures / name), 0u) << name;

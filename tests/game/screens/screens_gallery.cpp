@@ -5,7 +5,7 @@
 
 #include "tests/game/screens/screens_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool WriteScreensGallery(const std::filesystem::path& directory,
   return written;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/screens/info_screens.h"
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "platform/worx/worx.h"
 #include "tests/game/toolkit/picture_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 // The well as the help pages see it: each call is noted with the screen
 // pixel at (200, 150), which both pages cover while they are open.
@@ -41,9 +41,8 @@ struct ScreensRig : PictureRig {
   explicit ScreensRig(const std::filesystem::path& directory) : PictureRig(directory) {}
 
   RecordingWell well{*this};
-  GameState state;
-  platform::Worx worx{machine, dos};
-  InfoScreens screens{gui, font, state, random, worx, well};
+  GameState& state = game.state;
+  InfoScreens screens{gui, font, state, random, game.worx, well};
 };
 
 // Pictures of the two help pages, the about box, the ordering box and the
@@ -53,4 +52,4 @@ struct ScreensRig : PictureRig {
 bool WriteScreensGallery(const std::filesystem::path& directory,
                          const std::optional<std::filesystem::path>& gameDirectory);
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "platform/machine/headless_machine.h"
-#include "tests/game/sound/test_support.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::FixedRandom;
-using testing::Hertz;
-using testing::TickStart;
+using testsupport::Hertz;
+using testsupport::ScriptedRandom;
+using testsupport::TickStart;
 
 class MuzixTest : public ::testing::Test {
  protected:
@@ -25,7 +26,7 @@ class MuzixTest : public ::testing::Test {
   std::vector<uint32_t> Tones() const { return Hertz(machine.toneLog()); }
 
   platform::HeadlessMachine machine;
-  FixedRandom random{FixedRandom::End::Highest};
+  ScriptedRandom random = ScriptedRandom::AlwaysHighest();
   Muzix muzix{machine, random};
 };
 
@@ -66,7 +67,7 @@ TEST_F(MuzixTest, TunesPlayEachNoteForATickAndHeldNotesRunOn) {
   for (const Case& tune : cases) {
     SCOPED_TRACE(tune.name);
     platform::HeadlessMachine m;
-    FixedRandom r{FixedRandom::End::Highest};
+    ScriptedRandom r = ScriptedRandom::AlwaysHighest();
     Muzix player{m, r};
     tune.play(player);
     EXPECT_THAT(m.toneLog(), ElementsAreArray(tune.tones));
@@ -111,7 +112,7 @@ TEST_F(MuzixTest, EffectIsTwoTonesInABandAboveItsParameterAndIgnoresTheSwitch) {
   EXPECT_THAT(random.ranges, ElementsAre(1464, 1464));
   EXPECT_THAT(Tones(), ElementsAre(1463 + 464 + 1200, 1463 + 464 + 700)) << "left sounding";
 
-  FixedRandom lowest{FixedRandom::End::Lowest};
+  ScriptedRandom lowest = ScriptedRandom::Always(0);
   Muzix low{machine, lowest};
   low.Effect(Muzix::Tunnel);
   EXPECT_THAT(Tones(), ElementsAre(1463 + 464 + 1200, 1463 + 464 + 700, 12 + 1200, 12 + 700));

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "platform/machine/headless_machine.h"
-#include "tests/game/sound/test_support.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::FixedRandom;
-using testing::Hertz;
+using testsupport::Hertz;
+using testsupport::ScriptedRandom;
 
 // The random draws always take the top of their range, so every tone is the
 // highest the sweep allows and Laser never pauses.
@@ -24,7 +25,7 @@ class WeaponTest : public ::testing::Test {
   uint64_t ToneCost() const { return machine.settings().toneChangeMicros; }
 
   platform::HeadlessMachine machine;
-  FixedRandom random{FixedRandom::End::Highest};
+  ScriptedRandom random = ScriptedRandom::AlwaysHighest();
   Weapon weapon{machine, random};
 };
 
@@ -72,7 +73,7 @@ TEST_F(WeaponTest, LaserSweepsInStepsOfOneHertzEitherWay) {
 }
 
 TEST_F(WeaponTest, LaserPausesAMillisecondOnOneStepInAHundred) {
-  FixedRandom alwaysPause{FixedRandom::End::Lowest};
+  ScriptedRandom alwaysPause = ScriptedRandom::Always(0);
   Weapon w{machine, alwaysPause};
   w.Laser(1, 300, 302);
   EXPECT_THAT(alwaysPause.ranges, ElementsAre(100, 100, 100));

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "game/toolkit/picture_loader.h"
-#include "support/test_directory.h"
 #include "tests/game/toolkit/picture_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {
 
-using testing::PictureRig;
-using testing::WritePicture;
+using test::PictureRig;
+using test::WritePicture;
 
 // A strip of three frames of 10 x 6 pixels; no pixel is black.
 constexpr int kFrameWidth = 10;

@@ -4,14 +4,17 @@
 
 #include "game/toolkit/windows.h"
 
-namespace game::testing {
+namespace game::test {
 
 void WatchedMachine::waitingForInput() {
   if (auto watcher = std::exchange(onNextWait, nullptr)) watcher();
   HeadlessMachine::waitingForInput();
 }
 
-GuiRig::GuiRig(const std::filesystem::path& directory) : dos(machine, directory) {
+GuiRig::GuiRig(std::optional<std::filesystem::path> directory)
+    : game(machine, {.directory = directory.value_or(scratch.path()),
+                     .textMirror = &consoleText,
+                     .random = &random}) {
   int driver = platform::bgi::EGA, mode = platform::bgi::EGAHi;
   graph.InitGraph(driver, mode, "");
   kit.gxSetDisplay(platform::gxEGA_10);
@@ -59,4 +62,4 @@ bool WriteGuiGallery(const std::filesystem::path& directory) {
   return written;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -3,25 +3,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
-#include "game/shell/random.h"
-#include "game/sound/muzix.h"
-#include "game/sound/weapon.h"
-#include "game/toolkit/bevels.h"
-#include "game/toolkit/hamster.h"
-#include "game/toolkit/keyboard_input.h"
-#include "game/toolkit/letter_tiles.h"
-#include "game/toolkit/menu_choice.h"
-#include "game/toolkit/read_font.h"
-#include "platform/dos/dos.h"
-#include "platform/dos/text_console.h"
-#include "platform/graph/graph.h"
-#include "platform/graph/picture_kit.h"
+#include "game/shell/game.h"
+#include "game/state/random.h"
 #include "platform/machine/headless_machine.h"
+#include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 
 // A headless machine that can look at the screen while the program waits for
 // input, e.g. while a menu is up.
@@ -34,11 +25,12 @@ class WatchedMachine : public platform::HeadlessMachine {
   void waitingForInput() override;
 };
 
-// The game's kits on a headless machine in the 640x350 mode, with the window,
-// text and menu units over them; files are read from `directory`. The mouse
-// driver is not reset: call hams.Reset() for a game with a mouse.
+// The game on a headless machine in the 640x350 mode, its files read from
+// `directory` (a new folder of the test's own when none is given), with its
+// kits and toolkit at hand. The mouse driver is not reset: call hams.Reset()
+// for a game with a mouse.
 struct GuiRig {
-  explicit GuiRig(const std::filesystem::path& directory = std::filesystem::temp_directory_path());
+  explicit GuiRig(std::optional<std::filesystem::path> directory = std::nullopt);
 
   uint8_t pixel(int x, int y) { return machine.video().page(0)[static_cast<size_t>(y * 640 + x)]; }
   std::vector<uint8_t> screen() {
@@ -49,25 +41,28 @@ struct GuiRig {
   void paintPattern();
   static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3 + 1) & 15); }
 
+  testsupport::TestDirectory scratch;
   WatchedMachine machine;
-  platform::Dos dos;
-  platform::Graph graph{machine};
-  platform::PictureKit kit{machine, dos, graph};
   PascalRandom random{1234};
-  Muzix muzix{machine, random};
-  Weapon weapon{machine, random};
-  HamsObj hams{machine};
-  KeyboardInput keys{machine, muzix, hams};
   std::ostringstream consoleText;
-  platform::TextConsole console{machine, consoleText};
-  Obj3DGui gui{machine, graph, kit, muzix, weapon, keys, hams, console};
-  ReadFont font{graph, keys, hams};
-  LetterTiles tiles{gui, font};
-  MenuChooser menus{gui};
+  Game game;
+
+  platform::Dos& dos = game.dos;
+  platform::Graph& graph = game.graph;
+  platform::PictureKit& kit = game.kit;
+  Muzix& muzix = game.muzix;
+  Weapon& weapon = game.weapon;
+  HamsObj& hams = game.hams;
+  KeyboardInput& keys = game.keys;
+  platform::TextConsole& console = game.console;
+  Obj3DGui& gui = game.gui;
+  ReadFont& font = game.font;
+  LetterTiles& tiles = game.tiles;
+  MenuChooser& menus = game.menus;
 };
 
 // Pictures of a caption window, a plain window and a menu, as PNG files in
 // `directory`. Returns false when a file could not be written.
 bool WriteGuiGallery(const std::filesystem::path& directory);
 
-}  // namespace game::testing
+}  // namespace game::test

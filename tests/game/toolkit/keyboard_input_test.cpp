@@ -8,12 +8,12 @@
 #include "game/sound/muzix.h"
 #include "game/toolkit/hamster.h"
 #include "platform/machine/headless_machine.h"
-#include "tests/game/sound/test_support.h"
+#include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
-using testing::TickStart;
+using testsupport::TickStart;
 using Kind = platform::ScriptedInput::Kind;
 
 constexpr platform::PcKey kKeypadUp{0x48, false};

@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-using testing::GuiRig;
+using test::GuiRig;
 using Kind = platform::ScriptedInput::Kind;
 
 constexpr platform::PcKey kUp{0x48, true};

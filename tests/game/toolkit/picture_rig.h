@@ -8,8 +8,9 @@
 #include "platform/dos/dos.h"
 #include "platform/graph/picture_kit.h"
 #include "tests/game/toolkit/gui_test_rig.h"
+#include "tests/support/pcx_fixture.h"
 
-namespace game::testing {
+namespace game::test {
 
 // The toolkit rig reading its pictures from `directory`, with helpers for
 // the 640x480 mode.
@@ -22,8 +23,6 @@ struct PictureRig : GuiRig {
   void paintWholePage();
 };
 
-// A 16-colour PCX picture of width x height whose pixel (x, y) is colour(x, y).
-void WritePicture(const std::filesystem::path& file, int width, int height,
-                  const std::function<uint8_t(int, int)>& colour);
+using testsupport::WritePicture;
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -5,13 +5,13 @@
 
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/read_font.h"
-#include "tests/game/sound/test_support.h"
 #include "tests/game/toolkit/gui_test_rig.h"
+#include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
-using testing::GuiRig;
+using test::GuiRig;
 using Kind = platform::ScriptedInput::Kind;
 
 constexpr platform::PcKey kLeftArrow{0x4B, true};
@@ -222,7 +222,7 @@ TEST(LetterTiles, SpacesOnlyDrawNothingButWaitATick) {
 TEST(LetterTiles, GalleryPicturesAreWritten) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("zv-gui-gallery-" + std::to_string(::getpid()));
-  ASSERT_TRUE(testing::WriteGuiGallery(dir));
+  ASSERT_TRUE(test::WriteGuiGallery(dir));
   for (const char* name : {"caption_window.png", "plain_window.png", "menu.png"}) {
     EXPECT_GT(std::filesystem::file_size(dir / name), 0u) << name;
   }

@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-using testing::GuiRig;
+using test::GuiRig;
 
 struct Expected {
   int x, y, colour;

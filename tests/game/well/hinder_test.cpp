@@ -14,7 +14,7 @@ namespace {
 GameState hinderedLevel(int16_t level, RandomSource& random, RecordingPainter& painter) {
   GameState s;
   s.ZGame.GLevel = level;
-  ConstantRandom conditions(0);
+  ScriptedRandom conditions = ScriptedRandom::Always(0);
   SetVarByLevel(s, conditions);
   AddHinder(s, random, painter, level);
   return s;
@@ -69,12 +69,12 @@ TEST(AddHinderTest, EachLevelLaysItsPictureAndLeavesItsFullRows) {
       {22, 0, {}},   {1004, 0, {}},      {0, 0, {}},
   };
   for (const Picture& p : pictures) {
-    ConstantRandom random(4);
+    ScriptedRandom random = ScriptedRandom::Always(4);
     RecordingPainter painter;
     const GameState s = hinderedLevel(p.level, random, painter);
     SCOPED_TRACE(p.level);
     EXPECT_EQ(occupiedCells(s), p.blocks);
-    EXPECT_EQ(random.draws, p.blocks);
+    EXPECT_EQ(random.draws(), p.blocks);
     EXPECT_EQ(fullRowsOfLiveWell(s), p.fullRows);
     EXPECT_EQ(painter.calls, std::vector<std::string>{"redraw"});
   }
@@ -89,7 +89,7 @@ TEST(AddHinderTest, LevelOneMarksBothFloorCorners) {
 }
 
 TEST(AddHinderTest, LevelSixteenWritesCellsBeyondItsLiveWidth) {
-  ConstantRandom random(0);
+  ScriptedRandom random = ScriptedRandom::Always(0);
   RecordingPainter painter;
   const GameState s = hinderedLevel(16, random, painter);
   ASSERT_EQ(s.GameIconX, 6);
@@ -114,16 +114,16 @@ TEST(AddHinderTest, LevelSixteenWritesCellsBeyondItsLiveWidth) {
 }
 
 TEST(AddHinderTest, LevelsElevenAndTwentyOneShareOnePicture) {
-  ConstantRandom a(0), b(0);
+  ScriptedRandom a = ScriptedRandom::Always(0), b = ScriptedRandom::Always(0);
   RecordingPainter painter;
   EXPECT_EQ(hinderedLevel(11, a, painter).Board, hinderedLevel(21, b, painter).Board);
 }
 
 TEST(AddHinderTest, PlacingAPictureAgainDrawsNewNumbersOverTheSameCells) {
-  ConstantRandom first(0);
+  ScriptedRandom first = ScriptedRandom::Always(0);
   RecordingPainter painter;
   GameState s = hinderedLevel(8, first, painter);
-  ConstantRandom second(6);
+  ScriptedRandom second = ScriptedRandom::Always(6);
   AddHinder(s, second, painter, 8);
   EXPECT_EQ(occupiedCells(s), 25);
   EXPECT_EQ(s.Board(0, 13), 7);

@@ -16,7 +16,7 @@ class NextShapeTest : public ::testing::Test {
   // Sets the level up as the game does; a case then sets the counters it needs.
   void atLevel(int32_t level) {
     s.ZGame.GLevel = level;
-    ConstantRandom conditions(0);
+    ScriptedRandom conditions = ScriptedRandom::Always(0);
     SetVarByLevel(s, conditions);
   }
 

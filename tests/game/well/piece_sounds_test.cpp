@@ -23,7 +23,7 @@ class PieceSoundsTest : public ::testing::Test {
     s.ZGame.GLevel = level;
     s.rbuf = 7;
     s.weloop = weloop;
-    ConstantRandom random(0);
+    ScriptedRandom random = ScriptedRandom::Always(0);
     ChooseNextShape(s, random, sounds);
   }
   static std::vector<uint32_t> laserSweeps(int times) {
@@ -35,7 +35,7 @@ class PieceSoundsTest : public ::testing::Test {
     return hertz;
   }
 
-  testing::GuiRig rig;
+  test::GuiRig rig;
   SpeakerPieceSounds sounds{rig.muzix, rig.weapon};
   GameState s;
 };

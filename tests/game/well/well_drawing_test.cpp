@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/random.h"
+#include "game/state/random.h"
 #include "game/well/hinder.h"
 #include "tests/game/well/well_rig.h"
 #include "tests/support/test_directory.h"
@@ -14,8 +14,8 @@
 namespace game {
 namespace {
 
-using testing::TileEdgeColour;
-using testing::WellRig;
+using test::TileEdgeColour;
+using test::WellRig;
 
 constexpr int kWellColour = 0;
 constexpr int kWallGrey = 7;
@@ -25,7 +25,7 @@ constexpr int kShade = 8;
 class WellDrawingTest : public ::testing::Test {
  protected:
   WellDrawingTest() {
-    EXPECT_TRUE(testing::WriteBlocksFixture(dir));
+    EXPECT_TRUE(test::WriteBlocksFixture(dir));
     rig.s.GameIconX = 9;
   }
 
@@ -386,21 +386,21 @@ TEST_F(WellDrawingTest, InitGameWinFramesTheWellWithItsCaption) {
   EXPECT_EQ(rig.well.GameWin.Header, "ZORVANT II GOLD - DYNAMIC WELL");
   EXPECT_EQ(rig.pixel(5, 100), kLit) << "outer frame";
   EXPECT_EQ(rig.pixel(7, 100), 3) << "border colour";
-  EXPECT_EQ(rig.pixel(358, 100), testing::GuiRig::pattern(358, 100)) << "outside the window";
+  EXPECT_EQ(rig.pixel(358, 100), test::GuiRig::pattern(358, 100)) << "outside the window";
   EXPECT_EQ(rig.pixel(20, 330), 3) << "caption strip";
   EXPECT_EQ(rig.base.graph.GetViewSettings(), (platform::ViewPortType{0, 0, 639, 349, false}));
 }
 
 TEST(WellGalleryTest, WritesItsPicturesAndFailsWithoutTiles) {
   testsupport::TestDirectory dir;
-  ASSERT_TRUE(testing::WriteWellGallery(dir.path() / "gallery"));
+  ASSERT_TRUE(test::WriteWellGallery(dir.path() / "gallery"));
   for (const char* name : {"well_5_columns.png", "well_16_columns.png", "well_26_columns.png",
                            "obstacles_level_13.png", "previews.png"}) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "gallery" / name)) << name;
   }
   const auto emptyGame = dir.path() / "game";
   std::filesystem::create_directories(emptyGame);
-  EXPECT_FALSE(testing::WriteWellGallery(dir.path() / "nothing", emptyGame));
+  EXPECT_FALSE(test::WriteWellGallery(dir.path() / "nothing", emptyGame));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include <unistd.h>
 
-#include "game/shell/random.h"
+#include "game/state/random.h"
 #include "game/well/hinder.h"
 #include "game/well/level.h"
 #include "tests/game/well/well_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 namespace {
 
@@ -94,4 +94,4 @@ bool WriteWellGallery(const std::filesystem::path& directory,
   return written;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIRECTORY [GAME_DIRECTORY]\n", argv[0]);
     return 2;
   }
-  return game::testing::WriteWellGallery(argv[1], argc == 3 ? argv[2] : "") ? 0 : 1;
+  return game::test::WriteWellGallery(argv[1], argc == 3 ? argv[2] : "") ? 0 : 1;
 }

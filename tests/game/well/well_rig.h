@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/well/well_drawing.h"
 #include "platform/codecs/pcx.h"
@@ -11,7 +11,7 @@
 #include "platform/graph/picture_kit.h"
 #include "tests/game/toolkit/gui_test_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 // A stand-in for BLOCKS.ZIM: tile n (1..14) is a 12x12 square of colour n,
 // framed on its right and bottom by a row and a column of TileEdgeColour that
@@ -35,8 +35,8 @@ struct WellRig {
   platform::Dos& dos = base.dos;
   platform::PictureKit& kit = base.kit;
   Obj3DGui& gui = base.gui;
-  GameState s;
-  WellDrawing well{gui, s, base.console};
+  GameState& s = base.game.state;
+  WellDrawing& well = base.game.well;
 };
 
 // Pictures of the game window with wells of three widths, a level's obstacle
@@ -46,4 +46,4 @@ struct WellRig {
 bool WriteWellGallery(const std::filesystem::path& directory,
                       const std::filesystem::path& gameDirectory = {});
 
-}  // namespace game::testing
+}  // namespace game::test

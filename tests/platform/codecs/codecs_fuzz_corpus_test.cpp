@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/targets.h"
 #include "platform/codecs/byte_io.h"
 #include "platform/codecs/flic.h"
 #include "platform/codecs/pcx.h"
 #include "platform/codecs/psf.h"
-#include "targets.h"
-#include "test_samples.h"
+#include "tests/platform/codecs/test_samples.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/codecs/byte_io.h"
-#include "test_samples.h"
+#include "tests/platform/codecs/test_samples.h"
 
 namespace {
 

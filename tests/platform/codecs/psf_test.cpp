@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_samples.h"
+#include "tests/platform/codecs/test_samples.h"
 
 namespace {
 

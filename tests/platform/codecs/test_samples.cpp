@@ -1,4 +1,4 @@
-#include "test_samples.h"
+#include "tests/platform/codecs/test_samples.h"
 
 #include <algorithm>
 #include <random>

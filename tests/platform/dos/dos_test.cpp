@@ -6,7 +6,7 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
-#include "support/test_directory.h"
+#include "tests/support/test_directory.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/test_directory.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 

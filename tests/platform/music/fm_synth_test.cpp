@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "audio_probe.h"
 #include "platform/music/music_device.h"
 #include "platform/music/opl_chip.h"
+#include "tests/platform/music/audio_probe.h"
 
 namespace platform {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <variant>
 
-#include "midi_builder.h"
+#include "fuzz/targets.h"
 #include "platform/music/smf.h"
-#include "targets.h"
+#include "tests/platform/music/midi_builder.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "audio_probe.h"
-#include "midi_builder.h"
+#include "tests/platform/music/audio_probe.h"
+#include "tests/platform/music/midi_builder.h"
 
 namespace platform {
 namespace {

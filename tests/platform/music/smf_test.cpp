@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "audio_probe.h"
-#include "midi_builder.h"
 #include "platform/music/music_device.h"
+#include "tests/platform/music/audio_probe.h"
+#include "tests/platform/music/midi_builder.h"
 
 namespace platform {
 namespace {

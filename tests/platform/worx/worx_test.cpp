@@ -6,7 +6,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/machine/headless_machine.h"
-#include "support/test_directory.h"
+#include "tests/support/test_directory.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/shell/save_game_rec.h"
+#include "game/state/save_game_rec.h"
 
 #include <algorithm>
 #include <cassert>

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/shell/board.h"
+#include "game/state/board.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/shell/save_game_rec.h"
+#include "game/state/save_game_rec.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/shell/board.h"
-#include "game/shell/save_game_rec.h"
+#include "game/state/board.h"
+#include "game/state/save_game_rec.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/shell/random.h"
+#include "game/state/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+
+#include "game/features/control_robot.h"
+#include "game/features/robot.h"
+#include "game/play/status_panel.h"
+#include "game/screens/help_well_hooks.h"
+#include "game/screens/info_screens.h"
+#include "game/sound/muzix.h"
+#include "game/sound/weapon.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/hamster.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/letter_tiles.h"
+#include "game/toolkit/menu_choice.h"
+#include "game/toolkit/read_font.h"
+#include "game/well/well_drawing.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/text_console.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/picture_kit.h"
+#include "platform/machine/machine.h"
+#include "platform/worx/worx.h"
+
+namespace game {
+
+struct GameSetup {
+  std::filesystem::path directory;        // the working directory: data files, saves, scores
+  std::ostream* textMirror = &std::cout;  // where the text screen's lines also go
+  // The source of R(n); the game's own generator when none is given.
+  RandomSource* random = nullptr;
+};
+
+// The whole game on one machine: its state, the kits it runs on and every
+// object that lives as long as the program, built once and in the order they
+// depend on each other. Each unit receives references to just the parts it
+// uses; only the start-up and the flows above the units see the whole.
+//
+// Building a Game draws nothing and reads no file: the start-up opens
+// graphics and loads the pictures.
+class Game {
+ public:
+  Game(platform::Machine& machine, const GameSetup& setup);
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // --- The machine and its kits
+  platform::Machine& machine;
+  platform::Dos dos;
+  platform::Graph graph;
+  platform::PictureKit kit;
+  platform::Worx worx;
+  platform::TextConsole console;
+
+  // --- The state the modules share, and R(n)
+  GameState state;
+  PascalRandom pascalRandom;  // the game's own generator
+  RandomSource& random;       // it, or the source the setup gave
+
+  // --- Sound
+  Muzix muzix;
+  Weapon weapon;
+
+  // --- Toolkit: input, windows, text
+  HamsObj hams;
+  KeyboardInput keys;
+  Obj3DGui gui;
+  ReadFont font;
+  LetterTiles tiles;
+  MenuChooser menus;
+
+  // --- The well, the panel, the robot, the information screens
+  WellDrawing well;
+  StatusPanel panel;
+  RobotObj robot;
+  WellHelpHooks helpHooks;
+  InfoScreens screens;
+  RobotEntrance entrance;
+
+  // Types the panel's and the robot's messages: the screens' CrazyText.
+  TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };
+
+ private:
+  TypeText typeThroughTypewriter() {
+    return [this](std::string_view text) { typewriter(text); };
+  }
+};
+
+}  // namespace game
