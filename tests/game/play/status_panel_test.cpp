@@ -7,6 +7,7 @@
 
 #include "game/play/status_panel.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game::test {
 namespace {
@@ -15,7 +16,8 @@ constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr platform::PcKey kSpace{0x39, false};
 
 struct PanelTest : ::testing::Test {
-  PanelRig rig{std::filesystem::temp_directory_path()};
+  testsupport::TestDirectory directory;
+  PanelRig rig{directory.path()};
 
   void SetUp() override { rig.base.muzix.SoundToggle = SOff; }
   // The lower half of the panel, as a level start leaves it.

@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/machine/headless_machine.h"
 #include "platform/worx/worx.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {
@@ -22,7 +23,8 @@ TEST(EffectDelay, WaitsThreeMillisecondsPerStepPlusOne) {
 class RealTimeDelay : public ::testing::Test {
  protected:
   platform::HeadlessMachine machine;
-  platform::Dos dos{machine, std::filesystem::temp_directory_path()};
+  testsupport::TestDirectory directory;
+  platform::Dos dos{machine, directory.path()};
   platform::Worx worx{machine, dos};
 };
 

@@ -12,6 +12,7 @@
 #include "platform/codecs/pcx.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/headless_machine.h"
+#include "tests/support/test_directory.h"
 
 namespace platform {
 namespace {
@@ -24,13 +25,10 @@ uint8_t pattern(int x, int y) {
 class PictureKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     int driver = bgi::EGA, mode = bgi::EGAHi;
     graph_.InitGraph(driver, mode, "");
     ASSERT_EQ(kit_.gxSetDisplay(gxEGA_10), gxSUCCESS);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   uint8_t& at(int x, int y, int page = 0) {
     return machine_.video().page(page)[static_cast<size_t>(y * 640 + x)];
@@ -78,9 +76,7 @@ class PictureKitTest : public ::testing::Test {
     return h;
   }
 
-  std::filesystem::path dir_ =
-      std::filesystem::temp_directory_path() /
-      ("zv-kit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  testsupport::TestDirectory dir_;
   HeadlessMachine machine_;
   Dos dos_{machine_, dir_};
   Graph graph_{machine_};
@@ -132,7 +128,8 @@ TEST(PictureKitMemoryTest, EachMemoryKindRefusesUnderItsFault) {
     SCOPED_TRACE(c.name);
     HeadlessMachine machine;
     machine.faults().*c.fault = true;
-    Dos dos(machine, std::filesystem::temp_directory_path());
+    testsupport::TestDirectory directory;
+    Dos dos(machine, directory.path());
     Graph graph(machine);
     PictureKit kit(machine, dos, graph);
     EXPECT_EQ(kit.gxInstallDMM("", 0) == gxSUCCESS, c.fault != &Faults::diskStoreRefused);
@@ -149,7 +146,8 @@ TEST(PictureKitMemoryTest, EachMemoryKindRefusesUnderItsFault) {
 
 TEST(PictureKitMemoryTest, RemovingTheDiskStoreReleasesItsBuffers) {
   HeadlessMachine machine;
-  Dos dos(machine, std::filesystem::temp_directory_path());
+  testsupport::TestDirectory directory;
+  Dos dos(machine, directory.path());
   Graph graph(machine);
   PictureKit kit(machine, dos, graph);
   EXPECT_EQ(kit.gxRemoveDMM(0), gxERR_NOT_INSTALLED);
