@@ -153,12 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
     EachBomb, BombScoreTest,
     ::testing::Values(ScoreCase{BombKind::Regular, 1000, 15, 940},  // 5, then 55
                       ScoreCase{BombKind::Regular, 60, 15, 0},
+                      ScoreCase{BombKind::Regular, 58, 15, 0},    // the penalty comes last
                       ScoreCase{BombKind::Regular, 3, 15, 0},     // below the cost
                       ScoreCase{BombKind::Match, 1000, 15, 808},  // 16 columns: 15, then 177
                       ScoreCase{BombKind::Match, 1000, 16, 798},  // 17 columns: 15 + 10
                       ScoreCase{BombKind::Match, 12, 16, 0},      // below the cost
+                      ScoreCase{BombKind::Match, 180, 15, 0},
                       ScoreCase{BombKind::Super, 1000, 15, 781},  // 20, then 199
-                      ScoreCase{BombKind::Super, 19, 15, 0}));    // below the cost
+                      ScoreCase{BombKind::Super, 19, 15, 0},      // below the cost
+                      ScoreCase{BombKind::Super, 210, 15, 0}));
 
 // --- The regular bomb
 
