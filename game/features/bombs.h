@@ -70,8 +70,11 @@ class Bombs {
   uint8_t AimRow = AimFloor;
 
  private:
-  struct Charge;
-  void charge(const Charge& charge);
+  // The charge animation around the robot: `rectangles` growing frames,
+  // `stepMillis` apart, and the charge tone up to `toneEnd` Hz.
+  void charge(int rectangles, uint32_t stepMillis, uint16_t toneEnd);
+  void chargeFrame(int i);
+  void chargeTone(uint16_t toneEnd);
   void refuse();
   void takePieceOff();
   void putPieceBack();
@@ -79,10 +82,13 @@ class Bombs {
   void gridOn();
   void payDirectCosts(BombKind kind);
   void failureSound();
-  void zapFill(int16_t y, int16_t x);
+  void zapFill(int16_t x, int16_t y);
+  void zapRow(int16_t y);
   void destroyChirp();
   void markBlocks(int16_t v);
   void eraseBlocks(int16_t v);
+  void click(uint16_t hertz, uint16_t ticks);
+  bool soundOn() const;
 
   Obj3DGui& gui_;
   GameState& s_;

@@ -16,7 +16,7 @@ class StatusPanel;
 enum class EnergyItem : uint8_t { Bank, Booster, RBomb, MBomb, Points };
 struct EnergyChoice {
   EnergyItem item;
-  std::array<int16_t, 2> updates;  // 0 ends the list
+  std::array<int16_t, 2> updates;  // 0: no second update
 };
 
 // The conversion offer of a stage of the game: made when the energy is
