@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/shell/random.h"
+#include "game/state/random.h"
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
