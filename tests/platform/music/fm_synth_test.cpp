@@ -155,6 +155,30 @@ TEST_F(FmSynthTest, HeldNotesReplayAsTheySoundedAndThePedalHoldsItsNoteAgain) {
   }
 }
 
+TEST_F(FmSynthTest, AfterAReplayTheOldestHeldNoteIsStillTheFirstStolen) {
+  for (uint8_t note = 40; note < 40 + FmSynth::kVoices; ++note) send(0x90, note, 100);
+  send(0x80, 40, 0);
+  send(0x90, 70, 100);  // the youngest note, on the first voice
+  const auto held = synth.heldNotes();
+  ASSERT_EQ(held.size(), static_cast<size_t>(FmSynth::kVoices));
+  EXPECT_EQ(held.front().key, 41);
+  EXPECT_EQ(held.back().key, 70);
+
+  synth.silence();
+  synth.replay(held);
+  send(0x90, 90, 100);  // takes a voice from the oldest
+  const auto sounds = [this](uint8_t key) {
+    const FNumber f = fNumberFor(440.0 * std::exp2((key - 69) / 12.0));
+    for (int voice = 0; voice < FmSynth::kVoices; ++voice) {
+      if (keyOn(voice) && frequency(voice) == f) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(sounds(41));
+  EXPECT_TRUE(sounds(70));
+  EXPECT_TRUE(sounds(90));
+}
+
 TEST_F(FmSynthTest, PanChoosesTheOutputs) {
   struct Case {
     uint8_t pan;
