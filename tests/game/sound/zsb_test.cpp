@@ -103,7 +103,7 @@ class MusicPlayerTest : public ::testing::Test {
 TEST_F(MusicPlayerTest, InitSBStartsTheKitAndTheExitChainClosesIt) {
   std::vector<std::string> seen;  // each procedure notes the kit's last call
   const auto note = [&] { seen.push_back(machine.musicLog().back().call); };
-  dos.exitChain().add([&] { note(); });
+  dos.exitChain().add(note);
   SB.InitSB(dos.exitChain());
   EXPECT_TRUE(SB.UseSB);
   EXPECT_TRUE(SB.SBOn);
@@ -112,7 +112,7 @@ TEST_F(MusicPlayerTest, InitSBStartsTheKitAndTheExitChainClosesIt) {
 
   SB.Load("GMENU.SQC");
   SB.PlayMID();
-  dos.exitChain().add([&] { note(); });
+  dos.exitChain().add(note);
   dos.exitChain().run();
   EXPECT_THAT(seen, ElementsAre("PlayMIDBlock", "CloseWorx"))
       << "the kit closes in its place in the chain, and the chain goes on";
@@ -251,8 +251,16 @@ TEST_F(MusicPlayerTest, ContinueResumesWhereStopLeftTheTune) {
 
 TEST_F(MusicPlayerTest, LoopSetBeforeOrAfterLoadRestartsTheTune) {
   const std::vector<std::pair<std::string, std::function<void(SBCls&)>>> orders = {
-      {"before", [](SBCls& sb) { sb.Loop(), sb.Load("GMENU.SQC"); }},
-      {"after", [](SBCls& sb) { sb.Load("GMENU.SQC"), sb.Loop(); }},
+      {"before",
+       [](SBCls& sb) {
+         sb.Loop();
+         sb.Load("GMENU.SQC");
+       }},
+      {"after",
+       [](SBCls& sb) {
+         sb.Load("GMENU.SQC");
+         sb.Loop();
+       }},
   };
   for (const auto& [name, prepare] : orders) {
     SCOPED_TRACE(name);
@@ -273,6 +281,7 @@ TEST_F(MusicPlayerTest, WithMusicSwitchedOffNothingStartsToPlay) {
   SB.InitSB(dos.exitChain());
   SB.SBOn = false;
   SB.Load("GMENU.SQC");
+  EXPECT_TRUE(SB.Loaded) << "loading still works";
   const size_t loaded = LogSize();
   SB.PlayMID();
   EXPECT_FALSE(SB.Playing());
@@ -284,8 +293,7 @@ TEST_F(MusicPlayerTest, WithMusicSwitchedOffNothingStartsToPlay) {
   SB.Stop();
   SB.Continue();
   EXPECT_FALSE(SB.Playing());
-  EXPECT_THAT(CallsFrom(loaded), ElementsAre("PlayMIDBlock", "StopSequence"))
-      << "Load and Stop still reach the kit";
+  EXPECT_THAT(CallsFrom(loaded), ElementsAre("PlayMIDBlock", "StopSequence")) << "and so does Stop";
 }
 
 TEST_F(MusicPlayerTest, FreeMIDStopsAndEmptiesThePlayer) {
