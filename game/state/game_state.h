@@ -36,6 +36,9 @@ struct GameState {
   bool GridOn = false;
   bool DebugZ = false;
   bool NextBlockC = false;
+  // Set by the match bomb: the next row check scores nothing and raises the
+  // row target by one, then clears it.
+  bool BombUsed = false;
 
   int16_t ZShape = 0;
   int16_t NeXTShape = 1;

@@ -1,0 +1,417 @@
+#include "game/features/bombs.h"
+
+#include "game/features/robot.h"
+#include "game/play/status_panel.h"
+#include "game/shell/game_state.h"
+#include "game/shell/random.h"
+#include "game/sound/muzix.h"
+#include "game/sound/weapon.h"
+#include "game/sound/zdelay.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/windows.h"
+#include "game/well/shapes.h"
+#include "game/well/well.h"
+#include "game/well/well_drawing.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+
+namespace game {
+
+namespace {
+
+namespace bgi = platform::bgi;
+
+// The refusal of an empty stock and the failure sound of the super bomb.
+constexpr uint16_t kRefusalTicks = 2;
+constexpr uint8_t kFailureHigh = Muzix::F2, kFailureLow = Muzix::E2;
+constexpr uint16_t kFailureTicks = 5;
+
+// The regular bomb and its aiming dialog.
+constexpr int16_t kAimLeft = 145, kAimUp = 20;  // the dialog's corner from the robot's
+constexpr int kAimWidth = 90, kAimHeight = 70;
+constexpr uint8_t kAimBorder = 7;
+constexpr int kAimFrameInset = 2;
+constexpr int8_t kAimFrameColour = 14;
+constexpr int16_t kLegendX = 18, kLegendY = 12;
+constexpr const char* kBoomText = "BOOM!";
+
+// The robot's charge.
+constexpr int kChargeGrowth = 3;
+constexpr int kChargeLeft = 2, kChargeRight = 31, kChargeBottom = 41;
+constexpr uint16_t kChargeToneFrom = 3000, kChargeSecond = 1000, kChargeThird = 3500;
+constexpr uint16_t kSilentChargeTicks = 7;
+constexpr uint32_t kUnchargeMillis = 5;
+struct ChargeRule {
+  int rectangles;
+  uint32_t stepMillis;
+  uint16_t toneEnd;
+};
+constexpr ChargeRule kSuperCharge{29, 9, 8000};
+constexpr ChargeRule kMatchCharge{23, 10, 6000};
+
+// Talks of the robot.
+constexpr uint8_t kSuperTalkBefore = 5, kSuperTalkAfter = 2;
+constexpr uint8_t kMatchTalkBefore = 3, kMatchTalkAfter = 2;
+
+// The match bomb's parts.
+constexpr int kBlinks = 12;
+constexpr uint32_t kBlinkMillis = 30;
+constexpr uint16_t kBlinkPause = 8;
+constexpr BlkNumType kMarkedBlock = 13;  // or 14, chosen at random, when marked for removal
+constexpr uint16_t kChirpFrom = 1970, kChirpTo = 2070;
+constexpr uint16_t kMarkHigh = 5000, kMarkLow = 2500;
+constexpr uint32_t kMarkHighMillis = 30, kMarkLowMillis = 15, kMarkGapMillis = 15;
+constexpr uint32_t kEraseMillis = 15;
+constexpr uint16_t kFallPause = 2;
+constexpr uint16_t kLandingHertz = 4000, kLandingTicks = 1;
+
+// ZapScr.
+constexpr BlkNumType kZapFillBlock = 5;
+constexpr uint32_t kZapGapMillis = 10;
+constexpr int kZapHisses = 20;
+
+// The super bomb adds rows back to the level's target.
+constexpr int16_t kSuperRows = 2;
+
+}  // namespace
+
+Bombs::Bombs(Obj3DGui& gui, GameState& state, RandomSource& random, StatusPanel& panel,
+             RobotObj& robot, WellDrawing& well, RowRemoval& rows)
+    : gui_(gui),
+      s_(state),
+      random_(random),
+      panel_(panel),
+      robot_(robot),
+      well_(well),
+      rows_(rows) {}
+
+bool Bombs::soundOn() const {
+  return gui_.muzix().SoundToggle == SOn;
+}
+
+void Bombs::refuse() {
+  gui_.muzix().Muz(Muzix::C3, kRefusalTicks, true);
+  gui_.muzix().Muz(Muzix::C5, kRefusalTicks, false);
+}
+
+void Bombs::failureSound() {
+  gui_.muzix().Muz(kFailureHigh, 1, true);
+  gui_.muzix().Muz(kFailureLow, 1, false);
+  gui_.muzix().Timer(kFailureTicks);
+}
+
+void Bombs::click(uint16_t hertz, uint16_t ticks) {
+  if (soundOn()) gui_.machine().sound(hertz);
+  gui_.muzix().Timer(ticks);
+  gui_.machine().noSound();
+}
+
+void Bombs::takePieceOff() {
+  EraseZShape(s_, well_, s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase));
+}
+
+void Bombs::putPieceBack() {
+  ZorvantShape(s_, well_, s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase),
+               s_.CurrBlkData);
+}
+
+void Bombs::gridOff() {
+  if (s_.GridOn) well_.Grid(s_.GameBkColor);
+}
+
+void Bombs::gridOn() {
+  if (s_.GridOn) well_.Grid(GridColor);
+}
+
+void Bombs::payDirectCosts(BombKind kind) {
+  s_.ZGame.TScore = AfterDirectCosts(kind, s_.ZGame.TScore, s_.GameIconX);
+}
+
+// --- The robot's charge
+
+void Bombs::chargeFrame(int i) {
+  const int d = kChargeGrowth * i;
+  gui_.graph().Rectangle(robot_.RX - kChargeLeft - d, robot_.RY - kChargeLeft - d,
+                         robot_.RX + kChargeRight + d, robot_.RY + kChargeBottom + d);
+}
+
+void Bombs::chargeTone(uint16_t toneEnd) {
+  platform::Machine& machine = gui_.machine();
+  if (soundOn()) {
+    for (uint16_t f = kChargeToneFrom; f <= toneEnd; ++f) {
+      machine.sound(f);
+      machine.sound(f + kChargeSecond);
+      machine.delay(1);
+      machine.sound(f + kChargeThird);
+    }
+  } else {
+    gui_.muzix().Timer(kSilentChargeTicks);
+  }
+  machine.noSound();
+}
+
+// The frames go round the robot on the screen, whatever viewport the bomb
+// was fired from.
+void Bombs::charge(int rectangles, uint32_t stepMillis, uint16_t toneEnd) {
+  platform::Graph& graph = gui_.graph();
+  gui_.FullPort();
+  graph.SetWriteMode(bgi::XORPut);
+  for (int i = 1; i <= rectangles; ++i) {
+    if (soundOn()) gui_.muzix().Effect(static_cast<uint16_t>(i * i));
+    graph.SetColor(i);
+    gui_.machine().delay(stepMillis);
+    chargeFrame(i);
+  }
+  robot_.Put(robot_.RX, robot_.RY, RSB1);
+  chargeTone(toneEnd);
+  for (int i = 1; i <= rectangles; ++i) {
+    graph.SetColor(i);
+    gui_.machine().delay(kUnchargeMillis);
+    chargeFrame(i);
+  }
+  graph.SetWriteMode(bgi::CopyPut);
+  robot_.Put(robot_.RX, robot_.RY, RSB2);
+}
+
+void Bombs::FlashRobot() {
+  charge(kMatchCharge.rectangles, kMatchCharge.stepMillis, kMatchCharge.toneEnd);
+}
+
+// --- The regular bomb
+
+void Bombs::FireWipeBomb() {
+  if (!HasBomb(s_.ZGame.RBomb)) {
+    refuse();
+    return;
+  }
+  well_.ToGameWin();
+  gridOff();
+  takePieceOff();
+  const int16_t row =
+      RunBomb(static_cast<int16_t>(robot_.RX - kAimLeft), static_cast<int16_t>(robot_.RY - kAimUp));
+  s_.TB = s_.Board;
+  robot_.Talk(robot_.RX, robot_.RY, 1);
+  robot_.Put(robot_.RX, robot_.RY, RSB2);
+  rows_.DestroyY(row);
+  rows_.WipeY(row, kBoomText);
+  rows_.DeleteY(row);
+  gui_.FullPort();
+  payDirectCosts(BombKind::Regular);
+  panel_.UpdateScore();
+  panel_.UpdateRBomb(-1);
+  well_.ToGameWin();
+  robot_.Talk(robot_.RX, robot_.RY, 1);
+  putPieceBack();
+  well_.UpDateScr(s_.TB, s_.Board);
+  gridOn();
+}
+
+int16_t Bombs::RunBomb(int16_t x, int16_t y) {
+  KeyboardInput& keys = gui_.keys();
+  Obj3DWindow dialog(gui_);
+  dialog.Init(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+              static_cast<uint16_t>(x + kAimWidth), static_cast<uint16_t>(y + kAimHeight), 0,
+              kAimBorder);
+  dialog.Select();
+  const int maxX = dialog.GetMaxX(), maxY = dialog.GetMaxY();
+  gui_.ClearIn(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset, 0);
+  gui_.InvFrame3D(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset,
+                  kAimFrameColour);
+  gui_.Frame3D(0, 0, maxX, maxY, kAimFrameColour);
+  panel_.DrawArrow(true, kLegendX, kLegendY);
+  well_.ToGameWin();
+  keys.ClrKey();
+  char key = 0;
+  do {
+    panel_.FlashBar(AimRow);
+    if (keys.KeyPressed()) {
+      key = keys.ReadKey();
+      if (key == 0) {
+        key = keys.ReadKey();
+        AimRow = MoveAim(AimRow, static_cast<uint8_t>(key));
+      }
+    }
+  } while (!EndsAim(key) && !panel_.ShootBomb);
+  gui_.machine().noSound();
+  keys.ClrKey();
+  dialog.Close();
+  return AimRow;
+}
+
+// --- The match bomb
+
+void Bombs::MatchBomb() {
+  if (!HasBomb(s_.ZGame.MBomb)) {
+    refuse();
+    return;
+  }
+  robot_.Talk(robot_.RX, robot_.RY, kMatchTalkBefore);
+  FlashRobot();
+  well_.ToGameWin();
+  const int cells = CurrBlkNum(s_, s_.ZShape);
+  for (int i = 0; i < cells; ++i) {
+    ZTType piece;
+    CurrZTType(s_, piece, s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase));
+    const Cell cell = piece[static_cast<size_t>(i)];
+    robot_.Put(robot_.RX, robot_.RY, RSB2);
+    // A cell an earlier match of this bomb has emptied shows nothing to blink.
+    if (s_.Board(cell.x, cell.y) != Empty) BlinkBlock(cell.x, cell.y);
+    DestroyBlock(s_.Board(cell.x, cell.y));
+  }
+  for (int16_t x = 0; x <= s_.GameIconX; ++x) StackX(x);
+  s_.NewBlock = true;
+  gui_.keys().ClrKey();
+  robot_.Talk(robot_.RX, robot_.RY, kMatchTalkAfter);
+  payDirectCosts(BombKind::Match);
+  s_.BombUsed = true;
+  panel_.UpdateMBomb(-1);
+  well_.ToGameWin();
+}
+
+void Bombs::BlinkBlock(int16_t x, int16_t y) {
+  platform::Machine& machine = gui_.machine();
+  for (int i = 0; i < kBlinks; ++i) {
+    well_.DrawZBlock(x, y, s_.Board(x, y));
+    machine.delay(kBlinkMillis);
+    well_.EraseZBlock(x, y);
+    fxEffectDelay(machine, kBlinkPause);
+  }
+  well_.DrawZBlock(x, y, kMarkedBlock);
+}
+
+void Bombs::destroyChirp() {
+  for (uint16_t f = kChirpFrom; f <= kChirpTo; ++f) {
+    if (soundOn()) gui_.machine().sound(f);
+    if (random_.R(2) == 0) fxEffectDelay(gui_.machine(), 1);
+  }
+}
+
+void Bombs::markBlocks(int16_t v) {
+  platform::Machine& machine = gui_.machine();
+  for (int16_t x = 0; x <= s_.GameIconX; ++x) {
+    for (int16_t y = 0; y <= MaxIconY; ++y) {
+      if (s_.Board(x, y) != v) continue;
+      well_.DrawZBlock(x, y, static_cast<BlkNumType>(kMarkedBlock + random_.R(2)));
+      if (soundOn()) machine.sound(kMarkHigh);
+      machine.delay(kMarkHighMillis);
+      if (soundOn()) machine.sound(kMarkLow);
+      machine.delay(kMarkLowMillis);
+      machine.noSound();
+      machine.delay(kMarkGapMillis);
+    }
+  }
+}
+
+void Bombs::eraseBlocks(int16_t v) {
+  for (int16_t x = 0; x <= s_.GameIconX; ++x) {
+    for (int16_t y = BStart; y <= MaxIconY; ++y) {
+      if (s_.Board(x, y) != v) continue;
+      EraseBlock(s_, well_, x, y);
+      gui_.machine().delay(kEraseMillis);
+    }
+  }
+}
+
+void Bombs::DestroyBlock(int16_t v) {
+  if (v == Empty) return;
+  destroyChirp();
+  markBlocks(v);
+  eraseBlocks(v);
+}
+
+void Bombs::StackX(int16_t x) {
+  for (int16_t top = MaxIconY; top >= 0; --top) {
+    if (s_.Board(x, top) == Empty) continue;
+    int16_t y = top;
+    while (y < MaxIconY && s_.Board(x, y + 1) == Empty) {
+      const BlkNumType block = s_.Board(x, y);
+      EraseBlock(s_, well_, x, y);
+      ++y;
+      PlotBlock(s_, well_, x, y, block);
+      fxEffectDelay(gui_.machine(), kFallPause);
+    }
+    if (y != top) click(kLandingHertz, kLandingTicks);
+  }
+}
+
+// --- The super bomb
+
+void Bombs::FireSuperBomb() {
+  if (!HasBomb(s_.ZGame.SBomb)) {
+    refuse();
+    return;
+  }
+  takePieceOff();
+  SuperBomb();
+  gui_.FullPort();
+  gui_.keys().ClrKey();
+  payDirectCosts(BombKind::Super);
+  failureSound();
+  panel_.UpdateSBomb(-1);
+  panel_.LineStat.MAdd(kSuperRows);
+  panel_.LineStat.Update();
+  s_.ZGame.TLine = panel_.LineStat.Curr;
+  panel_.UpdateScore();
+  gui_.muzix().Timer(1);
+  well_.ToGameWin();
+  putPieceBack();
+}
+
+// ZapScr leaves every cell of the live well's visible rows empty, which is
+// all the explosion clears.
+void Bombs::SuperBomb() {
+  gui_.FullPort();
+  robot_.Talk(robot_.RX, robot_.RY, kSuperTalkBefore);
+  charge(kSuperCharge.rectangles, kSuperCharge.stepMillis, kSuperCharge.toneEnd);
+  ZapScr();
+  if (soundOn()) gui_.weapon().Bomb(1);
+  gui_.FullPort();
+  robot_.Talk(robot_.RX, robot_.RY, kSuperTalkAfter);
+}
+
+// --- ZapScr
+
+void Bombs::zapFill(int16_t x, int16_t y) {
+  if (s_.Board(x, y) == Empty) PlotBlock(s_, well_, x, y, kZapFillBlock);
+}
+
+void Bombs::zapRow(int16_t y) {
+  platform::Machine& machine = gui_.machine();
+  const int16_t last = s_.GameIconX;
+  const int16_t middle = static_cast<int16_t>(last / 2);
+  for (int16_t i = 0; i <= middle; ++i) {
+    PlotBlock(s_, well_, i, y, kMarkedBlock);
+    machine.delay(1);
+    PlotBlock(s_, well_, static_cast<int16_t>(last - i), y, kMarkedBlock);
+    machine.delay(1);
+  }
+  machine.delay(1);
+  for (int16_t i = 0; i <= middle; ++i) {
+    EraseBlock(s_, well_, i, y);
+    machine.delay(1);
+    EraseBlock(s_, well_, static_cast<int16_t>(last - i), y);
+    if (soundOn()) {
+      for (int k = 0; k < kZapHisses; ++k) gui_.muzix().Effect(Muzix::Absorb);
+    }
+    machine.delay(1);
+  }
+  machine.noSound();
+}
+
+void Bombs::ZapScr() {
+  const int16_t last = s_.GameIconX;
+  const int16_t middle = static_cast<int16_t>(last / 2);
+  for (int16_t y = 0; y <= MaxIconY; ++y) {
+    for (int16_t i = 0; i <= middle; ++i) {
+      zapFill(i, y);
+      zapFill(static_cast<int16_t>(last - i), y);
+      if (random_.R(2) == 0) gui_.machine().delay(1);
+    }
+  }
+  gui_.machine().delay(kZapGapMillis);
+  well_.ToGameWin();
+  for (int16_t y = 0; y <= MaxIconY; ++y) zapRow(y);
+}
+
+}  // namespace game

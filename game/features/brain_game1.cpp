@@ -1,0 +1,145 @@
+#include "game/features/brain_game1.h"
+
+#include <array>
+
+#include "game/shell/random.h"
+#include "game/sound/muzix.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/read_font.h"
+#include "game/toolkit/string_ops.h"
+#include "game/toolkit/windows.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+
+namespace game {
+
+namespace {
+
+namespace bgi = platform::bgi;
+
+// The three forms of the sum: its total and the range of the second term.
+struct QuestionForm {
+  int16_t total;
+  int16_t lowestB;
+};
+constexpr std::array<QuestionForm, 3> kForms{{{12, 3}, {11, 2}, {10, 1}}};
+constexpr int kTermRange = 5;  // a from 0..4, b from lowestB on, five values each
+
+// The window and its texts.
+constexpr uint16_t kWindowX1 = 25, kWindowY1 = 90, kWindowX2 = 300, kWindowY2 = 132;
+constexpr uint8_t kWindowBackground = 0, kWindowBorder = 7;
+constexpr const char* kCaption = "BONUS";
+constexpr int kTextColour = 14;
+constexpr const char* kBanner = "    \xaf ZORVANT BONUS CHANCE \xae";
+constexpr int kBannerShows = 2;
+constexpr uint16_t kBannerTicks = 5, kBannerGapTicks = 2;
+constexpr const char* kAsk = " QUICK!  WHAT'S THE VALUE OF \"?\"";
+
+// The countdown: count c sounds note c + 25 for a tick, then waits for a key.
+constexpr int16_t kCounts = 12;
+constexpr uint8_t kCountNoteBase = 25;
+constexpr int kCountWait = 10;
+constexpr uint16_t kResultTicks = 30;
+
+// What an answer pays.
+constexpr int16_t kWeightDivisor = 3, kPointsFactor = 12;
+
+}  // namespace
+
+void Correct1(Muzix& muzix) {
+  for (uint8_t note : {Muzix::C4, Muzix::E4, Muzix::G4}) muzix.Muz(note, 1, false);
+  muzix.Muz(Muzix::C5, 3, false);
+}
+
+void Wrong2(Muzix& muzix) {
+  muzix.Muz(Muzix::C1, 2, false);
+  muzix.Muz(Muzix::D1, 2, false);
+}
+
+std::string ArithmeticQuestion::line() const {
+  return " " + ToStr(a) + " + " + ToStr(b) + " + ? = " + ToStr(total);
+}
+
+ArithmeticQuestion DrawQuestion(RandomSource& random) {
+  const QuestionForm& form = kForms[static_cast<size_t>(random.R(static_cast<int>(kForms.size())))];
+  ArithmeticQuestion question;
+  question.total = form.total;
+  question.a = static_cast<int16_t>(random.R(kTermRange));
+  question.b = static_cast<int16_t>(form.lowestB + random.R(kTermRange));
+  return question;
+}
+
+BrainReward RewardFor(int16_t n, int16_t r) {
+  if (r == 0) return {};
+  return {static_cast<int16_t>((n / kWeightDivisor + r) * kPointsFactor), r};
+}
+
+ArithmeticGame::ArithmeticGame(Obj3DGui& gui, ReadFont& font, RandomSource& random)
+    : gui_(gui), font_(font), random_(random) {}
+
+void ArithmeticGame::BrainGame1(int16_t& Points, int16_t& Energy, int16_t N) {
+  Obj3DWindowHead window(gui_);
+  window.Init(kWindowX1, kWindowY1, kWindowX2, kWindowY2, kWindowBackground, kWindowBorder);
+  window.SetHeader(kCaption);
+  window.Select();
+  gui_.graph().SetColor(kTextColour);
+  gui_.graph().SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  for (int i = 0; i < kBannerShows; ++i) {
+    gui_.graph().OutText(kBanner);
+    gui_.muzix().Timer(kBannerTicks);
+    window.ClearAll();
+    gui_.muzix().Timer(kBannerGapTicks);
+    gui_.graph().MoveTo(0, 0);
+  }
+  font_.OutTextLn(kAsk);
+  gui_.muzix().HClick();
+  gui_.muzix().HClick();
+  random_.Randomize(ClockSeedOf(gui_.machine()));
+  const ArithmeticQuestion question = DrawQuestion(random_);
+  font_.OutTextLn(question.line());
+  const BrainReward reward = RewardFor(N, countdown(question));
+  window.Draw();
+  Points = reward.points;
+  Energy = reward.energy;
+  showResult(reward);
+  gui_.muzix().Timer(kResultTicks);
+  window.Close();
+  gui_.keys().ClrKey();
+}
+
+int16_t ArithmeticGame::countdown(const ArithmeticQuestion& question) {
+  KeyboardInput& keys = gui_.keys();
+  Muzix& muzix = gui_.muzix();
+  keys.ClrKey();
+  for (int16_t c = kCounts; c >= 1; --c) {
+    if (!keys.KeyPressed()) {
+      muzix.Muz(static_cast<uint8_t>(c + kCountNoteBase), 1, true);
+      gui_.machine().noSound();
+    }
+    if (keys.KeyPressed()) {
+      const char key = keys.ReadKey();
+      // Both halves of an extended key go, so none of it reaches the game.
+      if (key == 0) keys.ReadKey();
+      keys.ClrKey();
+      if (key != '0' + question.answer()) return 0;
+      muzix.EDC();
+      return c;
+    }
+    keys.Pause(kCountWait);
+  }
+  return 0;
+}
+
+void ArithmeticGame::showResult(const BrainReward& reward) {
+  if (reward.energy == 0) {  // the energy won is the count left: none for a wrong answer
+    font_.OutTextLn(" INCORRECT.");
+    Wrong2(gui_.muzix());
+    return;
+  }
+  font_.OutTextLn(" " + ToStr(reward.points) + " BONUS!");
+  font_.OutTextLn(" " + ToStr(reward.energy) + " ENERGY!");
+  Correct1(gui_.muzix());
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include <string>
+
+#include "game/well/shapes.h"
+#include "tests/game/features/features_rig.h"
+
+namespace game::testing {
+
+namespace {
+
+// The countdown runs from about a second in for six; the result stays up a
+// second and a half after the answer.
+constexpr uint64_t kQuestionLook = 3'000'000;
+constexpr uint64_t kResultLook = 1'000'000;
+constexpr platform::PcKey kDigit9{0x0A, false};
+constexpr platform::PcKey kEnter{0x1C, false};
+constexpr platform::PcKey kSpace{0x39, false};
+
+// Every draw is 0: the arithmetic game asks 0 + 3 + ? = 12.
+class ZeroRandom final : public RandomSource {
+ public:
+  int R(int) override { return 0; }
+  void Randomize(uint32_t) override {}
+};
+
+// A game in play: rubble at the bottom of the well, a piece falling.
+void setUpGame(FeaturesRig& rig, int32_t level = 3) {
+  rig.base.muzix.SoundToggle = SOff;
+  rig.s.ZGame.GLevel = level;
+  rig.s.ZGame.TLine = 10;
+  rig.s.ZGame.TScore = 1250;
+  rig.s.ZGame.Bank = 1;
+  rig.s.ZGame.RBomb = 2;
+  rig.s.ZGame.MBomb = 1;
+  rig.s.ZGame.SBomb = 1;
+  rig.s.GameIconX = 15;
+  rig.setUpPlay();
+  for (int16_t y = 18; y <= MaxIconY; ++y) {
+    for (int16_t x = 0; x <= rig.s.GameIconX; ++x) {
+      if ((x * 5 + y * 3) % 7 != 0)
+        PlotBlock(rig.s, rig.well, x, y, static_cast<BlkNumType>(1 + (x + y) % 12));
+    }
+  }
+  rig.s.ZShape = 1;
+  rig.s.Phase = 1;
+  rig.s.ZX = 6;
+  rig.s.ZY = 4;
+  rig.s.CurrBlkData.fill(9);
+  ZorvantShape(rig.s, rig.well, rig.s.ZX, rig.s.ZY, rig.s.ZShape, 1, rig.s.CurrBlkData);
+}
+
+}  // namespace
+
+bool WriteFeaturesGallery(const std::filesystem::path& directory,
+                          const std::filesystem::path& gameDirectory) {
+  std::filesystem::create_directories(directory);
+  std::filesystem::path pictures = gameDirectory;
+  if (pictures.empty()) {
+    pictures = directory / "fixture";
+    std::filesystem::create_directories(pictures);
+    if (!WriteFeatureFixtures(pictures)) return false;
+  }
+  bool written = true;
+  const auto saveOnNextWait = [&](FeaturesRig& rig, const std::string& name) {
+    rig.base.machine.onNextWait = [&written, &rig, name, directory] {
+      written &= rig.base.machine.savePng(directory / name);
+    };
+  };
+  {
+    FeaturesRig rig{pictures};
+    setUpGame(rig);
+    rig.bombs.AimRow = 17;
+    saveOnNextWait(rig, "aiming_dialog.png");
+    rig.base.machine.typeWhenWaiting(kEnter);
+    rig.bombs.FireWipeBomb();
+  }
+  {
+    FeaturesRig rig{pictures};
+    setUpGame(rig);
+    rig.s.ZGame.TEnergy = 60;
+    saveOnNextWait(rig, "energy_menu.png");
+    rig.base.machine.typeWhenWaiting(kEnter);
+    rig.energy.Ener2Weap();
+  }
+  {
+    FeaturesRig rig{pictures};
+    setUpGame(rig, 4);
+    rig.s.Warp = 2;
+    rig.base.machine.onNextWait = [&] {
+      written &= rig.base.machine.savePng(directory / "warp_banner.png");
+      saveOnNextWait(rig, "warp_offer.png");
+    };
+    for (platform::PcKey key : {kSpace, kEnter, kSpace}) rig.base.machine.typeWhenWaiting(key);
+    rig.warps.GoWarp();
+  }
+  {
+    FeaturesRig rig{pictures};
+    setUpGame(rig);
+    ZeroRandom zeros;
+    rig.random.source = &zeros;
+    rig.at(rig.now() + kQuestionLook, [&] {
+      written &= rig.base.machine.savePng(directory / "arithmetic_game.png");
+      rig.base.machine.pressKey(rig.now(), kDigit9);
+      rig.at(rig.now() + kResultLook, [&] {
+        written &= rig.base.machine.savePng(directory / "arithmetic_game_result.png");
+      });
+    });
+    int16_t points = 0, energy = 0;
+    rig.arithmetic.BrainGame1(points, energy, 5);
+  }
+  return written;
+}
+
+}  // namespace game::testing

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/features/bombs.h"
+#include "game/features/brain_game1.h"
+#include "game/features/energy.h"
+#include "game/features/warp.h"
+#include "game/shell/random.h"
+#include "game/well/well.h"
+#include "tests/game/play/panel_rig.h"
+
+namespace game::testing {
+
+// Passes every draw on to `source`, so a test can switch between scripted and
+// steady draws under units that hold on to one RandomSource.
+class ForwardingRandom final : public RandomSource {
+ public:
+  explicit ForwardingRandom(RandomSource& to) : source(&to) {}
+  int R(int n) override { return source->R(n); }
+  void Randomize(uint32_t seed) override { source->Randomize(seed); }
+  RandomSource* source;
+};
+
+// The row check's removal of a row as the regular bomb borrows it: DestroyY
+// empties the row, WipeY only notes its text, and DeleteY drops every row
+// above by one and empties row 0; the hidden rows stay.
+class RowRemovalDouble final : public RowRemoval {
+ public:
+  RowRemovalDouble(GameState& state, CellPainter& painter) : s_(state), painter_(painter) {}
+
+  void DestroyY(int16_t y) override;
+  void WipeY(int16_t y, std::string_view text) override;
+  void DeleteY(int16_t y) override;
+
+  std::vector<std::string> calls;
+
+ private:
+  GameState& s_;
+  CellPainter& painter_;
+};
+
+// Writes the stand-ins for ROBOT.ZIM and BLOCKS.ZIM into `directory`.
+bool WriteFeatureFixtures(const std::filesystem::path& directory);
+
+// The bombs, the energy conversion, the warps and the arithmetic game over
+// the panel rig, their draws from `random`: a generator of fixed seed unless a
+// test points it elsewhere.
+struct FeaturesRig : PanelRig {
+  explicit FeaturesRig(const std::filesystem::path& directory);
+
+  // Loads the robot and the tiles, draws the game window for GameIconX and
+  // lets the robot enter without its announcement: the screen of play.
+  void setUpPlay();
+  // Whether every visible cell of the live well shows Board: its tile, or
+  // the background when empty.
+  bool screenShowsBoard();
+  uint8_t cellPixel(int x, int y) { return pixel(12 + 13 * x + 5, 12 + 13 * y + 5); }
+
+  PascalRandom steady{0};
+  ForwardingRandom random{steady};
+  RowRemovalDouble rows{s, well};
+  Bombs bombs{gui, s, random, panel, robot, well, rows};
+  EnergyConversion energy{s, panel, base.menus};
+  Warps warps{s, panel, base.menus, base.muzix};
+  ArithmeticGame arithmetic{gui, base.font, random};
+};
+
+// Pictures of the aiming dialog, the energy menu, the warp offer and the
+// arithmetic game over a game in play, as PNG files in `directory`. The
+// pictures come from `gameDirectory` when one is given, else from the
+// stand-ins. False when a file was not written.
+bool WriteFeaturesGallery(const std::filesystem::path& directory,
+                          const std::filesystem::path& gameDirectory = {});
+
+}  // namespace game::testing
