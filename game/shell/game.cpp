@@ -12,6 +12,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       random(setup.random != nullptr ? *setup.random : pascalRandom),
       muzix(machine, random),
       weapon(machine, random),
+      SB(worx, machine),
       hams(machine),
       keys(machine, muzix, hams),
       gui(machine, graph, kit, muzix, weapon, keys, hams, console),

@@ -11,6 +11,7 @@
 #include "game/screens/info_screens.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
+#include "game/sound/zsb.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
@@ -62,9 +63,10 @@ class Game {
   PascalRandom pascalRandom;  // the game's own generator
   RandomSource& random;       // it, or the source the setup gave
 
-  // --- Sound
+  // --- Sound: the speaker effects and the music player
   Muzix muzix;
   Weapon weapon;
+  SBCls SB;
 
   // --- Toolkit: input, windows, text
   HamsObj hams;

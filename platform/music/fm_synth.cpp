@@ -73,11 +73,15 @@ FNumber fNumberFor(double hertz) {
 
 void FmSynth::reset() {
   voices_.fill(Voice{});
+  setVolumes_.fill(kPowerOnVolume);
   resetChannels();
 }
 
 void FmSynth::resetChannels() {
   channels_.fill(Channel{});
+  for (int channel = 0; channel < kChannels; ++channel) {
+    channels_[channel].volume = setVolumes_[channel];
+  }
 }
 
 void FmSynth::handle(const MidiEvent& message) {
@@ -109,7 +113,9 @@ void FmSynth::handle(const MidiEvent& message) {
 }
 
 void FmSynth::setChannelVolume(uint8_t channel, uint8_t level) {
-  if (channel < kChannels) controlChange(channel, 7, std::min<uint8_t>(level, 127));
+  if (channel >= kChannels) return;
+  setVolumes_[channel] = std::min<uint8_t>(level, 127);
+  controlChange(channel, 7, setVolumes_[channel]);
 }
 
 void FmSynth::releaseAll() {
@@ -121,6 +127,28 @@ void FmSynth::releaseAll() {
 void FmSynth::silence() {
   for (int voice = 0; voice < kVoices; ++voice) {
     if (voices_[voice].state != VoiceState::Idle) cut(voice);
+  }
+}
+
+std::vector<FmSynth::HeldNote> FmSynth::heldNotes() const {
+  std::vector<const Voice*> held;
+  for (const Voice& v : voices_) {
+    if (keyed(v.state)) held.push_back(&v);
+  }
+  std::sort(held.begin(), held.end(),
+            [](const Voice* a, const Voice* b) { return a->stamp < b->stamp; });
+  std::vector<HeldNote> notes;
+  for (const Voice* v : held) {
+    notes.push_back({v->channel, v->key, v->velocity, v->state == VoiceState::Sustained});
+  }
+  return notes;
+}
+
+void FmSynth::replay(std::span<const HeldNote> notes) {
+  for (const HeldNote& note : notes) {
+    noteOn(note.channel, note.key, note.velocity);
+    // With the pedal down the key's release leaves the note to the pedal.
+    if (note.pedalHeld) noteOff(note.channel, note.key);
   }
 }
 

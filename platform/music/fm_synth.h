@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/music/fm_bank.h"
 #include "platform/music/smf.h"
@@ -27,26 +29,43 @@ class FmSynth {
   static constexpr int kVoices = 18;
   static constexpr int kChannels = 16;
   static constexpr uint8_t kPercussionChannel = 9;
+  static constexpr uint8_t kPowerOnVolume = 100;
 
-  explicit FmSynth(OplChip& chip) : chip_(chip) {}
+  // A note whose key is down, or that only the sustain pedal holds.
+  struct HeldNote {
+    uint8_t channel;
+    uint8_t key;
+    uint8_t velocity;
+    bool pedalHeld;
+    bool operator==(const HeldNote&) const = default;
+  };
+
+  explicit FmSynth(OplChip& chip) : chip_(chip) { setVolumes_.fill(kPowerOnVolume); }
 
   // For a chip that has just been reset: no voice sounds, channels at their
-  // power-on state.
+  // power-on state, volumes at 100.
   void reset();
-  // Program 0, volume 100, full expression, centre pan and pitch bend, on
-  // every channel.
+  // Program 0, full expression, centre pan and pitch bend on every channel,
+  // and the volume setChannelVolume last gave it (100 until then).
   void resetChannels();
   void handle(const MidiEvent& message);
+  // Sets the channel's volume now and for every later resetChannels(); the
+  // volume changes of a tune itself last only until then.
   void setChannelVolume(uint8_t channel, uint8_t level);
   // Every note ends and rings out through its release.
   void releaseAll();
   // Every voice stops at once.
   void silence();
+  // The notes held on sounding voices, the oldest first.
+  std::vector<HeldNote> heldNotes() const;
+  // Starts those notes again with the channels as they are now; a note the
+  // pedal held is held by it again while the pedal is still down.
+  void replay(std::span<const HeldNote> notes);
 
  private:
   struct Channel {
     uint8_t program = 0;
-    uint8_t volume = 100;
+    uint8_t volume = kPowerOnVolume;
     uint8_t expression = 127;
     uint8_t pan = 64;
     int bend = 0;  // -8192..8191
@@ -91,6 +110,7 @@ class FmSynth {
 
   OplChip& chip_;
   std::array<Channel, kChannels> channels_{};
+  std::array<uint8_t, kChannels> setVolumes_{};
   std::array<Voice, kVoices> voices_{};
   uint64_t clock_ = 0;
 };

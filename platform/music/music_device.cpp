@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/music/fm_synth.h"
 #include "platform/music/opl_chip.h"
@@ -21,6 +22,8 @@ struct MusicDevice::Impl {
   OplChip chip{kSampleRate};
   FmSynth synth{chip};
   Sequencer sequencer;
+  // The notes that were held when playing stopped, to sound on resume.
+  std::vector<FmSynth::HeldNote> heldAtStop;
 
   // Runs the sequence for `frames`, synthesising into `stereo` unless null.
   // Events are applied before the first frame at or after their time.
@@ -60,7 +63,8 @@ MusicDevice::~MusicDevice() = default;
 bool MusicDevice::play(std::span<const uint8_t> smf) {
   auto parsed = parseSmf(smf);  // outside the lock: the audio side goes on meanwhile
   std::lock_guard lock(impl_->mutex);
-  // Each tune starts from the channels' power-on state.
+  // Each tune starts from the channels' power-on state, but for the volumes
+  // set from outside.
   impl_->synth.silence();
   impl_->synth.resetChannels();
   if (auto* sequence = std::get_if<Sequence>(&parsed)) {
@@ -73,13 +77,18 @@ bool MusicDevice::play(std::span<const uint8_t> smf) {
 
 void MusicDevice::stop() {
   std::lock_guard lock(impl_->mutex);
+  // A second stop finds every voice silent: the notes of the first stay.
+  if (impl_->sequencer.playing()) impl_->heldAtStop = impl_->synth.heldNotes();
   impl_->sequencer.stop();
   impl_->synth.silence();
 }
 
 void MusicDevice::resume() {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->sequencer.playing()) return;  // what a stop kept belongs to an older tune
   impl_->sequencer.resume();
+  if (impl_->sequencer.playing()) impl_->synth.replay(impl_->heldAtStop);
+  impl_->heldAtStop.clear();
 }
 
 bool MusicDevice::playing() const {
@@ -100,6 +109,7 @@ void MusicDevice::setChannelVolume(uint8_t channel, uint8_t level) {
 void MusicDevice::reset() {
   std::lock_guard lock(impl_->mutex);
   impl_->sequencer.stop();
+  impl_->heldAtStop.clear();
   impl_->chip.reset();
   impl_->synth.reset();
 }

@@ -20,13 +20,18 @@ class MusicDevice {
   MusicDevice(const MusicDevice&) = delete;
   MusicDevice& operator=(const MusicDevice&) = delete;
 
-  // Starts the file from its beginning. Data that is not a Standard MIDI File
+  // Starts the file from its beginning, every note and controller afresh but
+  // the volumes setChannelVolume gave. Data that is not a Standard MIDI File
   // of format 0 or 1 is refused (false) and leaves the device silent.
   bool play(std::span<const uint8_t> smf);
-  void stop();    // keeps the position
-  void resume();  // goes on from where stop() left it
+  // Silences the card and keeps the position.
+  void stop();
+  // Goes on from where stop() left it; the notes held there sound again at
+  // once.
+  void resume();
   bool playing() const;
   void setLoop(bool loop);
+  // The channel's volume controller, now and for the tunes that follow.
   void setChannelVolume(uint8_t channel, uint8_t level);
   // The FM chip's reset, as the kit does when it starts.
   void reset();

@@ -27,7 +27,6 @@ void Worx::CloseWorx() {
   if (!started_) return;
   machine_.music().stop();
   machine_.music().reset();
-  playing_.reset();
   started_ = false;
   log("CloseWorx");
 }
@@ -56,8 +55,7 @@ SequenceBlock Worx::GetSequence(std::string_view name) {
 
 void Worx::PlayMIDBlock(const SequenceBlock& block) {
   if (!started_ || !block) return;
-  // The block stays alive while the card plays from it.
-  playing_ = block;
+  // The card keeps what it needs of the block: the caller may free it.
   const bool accepted = machine_.music().play(*block);
   log(accepted ? "PlayMIDBlock" : "PlayMIDBlock refused");
 }

@@ -50,7 +50,6 @@ class Worx {
   Dos& dos_;
   bool started_ = false;
   std::vector<uint8_t> element_;
-  SequenceBlock playing_;
   uint64_t countdownEndsAt_ = 0;
 };
 

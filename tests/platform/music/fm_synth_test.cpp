@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "platform/music/music_device.h"
 #include "platform/music/opl_chip.h"
@@ -34,6 +39,18 @@ class FmSynthTest : public ::testing::Test {
   }
   bool keyOn(int voice) const { return chip.read(channelRegister(voice, 0xB0)) & 0x20; }
   int carrierAttenuation(int voice) const { return chip.read(carrierLevelRegister(voice)) & 0x3F; }
+
+  // F-number, block and carrier attenuation of each keyed voice, in order.
+  std::vector<std::tuple<uint16_t, uint8_t, int>> keyedVoices() const {
+    std::vector<std::tuple<uint16_t, uint8_t, int>> keyed;
+    for (int voice = 0; voice < FmSynth::kVoices; ++voice) {
+      if (!keyOn(voice)) continue;
+      keyed.emplace_back(frequency(voice).number, frequency(voice).block,
+                         carrierAttenuation(voice));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    return keyed;
+  }
 
   test::Stereo generate(size_t frames) {
     test::Stereo out(frames);
@@ -90,6 +107,76 @@ TEST_F(FmSynthTest, VolumeAttenuatesTheCarrierAndZeroEndsTheNote) {
   EXPECT_FALSE(keyOn(0));
   generate(1200);
   EXPECT_TRUE(generate(1200).silent());
+}
+
+TEST_F(FmSynthTest, ChannelsStartAfreshWithTheVolumesSetFromOutside) {
+  const int piano = kFmBank.programs[0].carrier.totalLevel;
+  constexpr int kVolume64 = 16;  // 40 log10(127 / 64) = 11.9 dB in 0.75 dB steps
+  constexpr int kVolume100 = 6;  // 4.2 dB
+  synth.setChannelVolume(0, 64);
+  send(0xB0, 7, 127);  // the tune's own changes
+  send(0xB1, 7, 64);
+  synth.resetChannels();
+  send(0x90, 60, 127);
+  send(0x91, 62, 127);
+  EXPECT_EQ(carrierAttenuation(0), piano + kVolume64) << "the volume set from outside";
+  EXPECT_EQ(carrierAttenuation(1), piano + kVolume100) << "the tune's change is gone";
+
+  synth.reset();
+  send(0x90, 60, 127);
+  EXPECT_EQ(carrierAttenuation(0), piano + kVolume100) << "a chip reset brings back 100";
+}
+
+TEST_F(FmSynthTest, HeldNotesReplayAsTheySoundedAndThePedalHoldsItsNoteAgain) {
+  using Held = FmSynth::HeldNote;
+  send(0x90, 60, 100);
+  send(0x91, 62, 90);
+  send(0x81, 62, 0);  // released: not held
+  send(0xB2, 64, 127);
+  send(0x92, 67, 80);
+  send(0x82, 67, 0);  // the pedal holds it
+  send(0x99, 38, 70);
+  const auto sounding = keyedVoices();
+  const auto held = synth.heldNotes();
+  EXPECT_THAT(held, ::testing::ElementsAre(Held{0, 60, 100, false}, Held{2, 67, 80, true},
+                                           Held{9, 38, 70, false}));
+
+  synth.silence();
+  EXPECT_TRUE(keyedVoices().empty());
+  synth.replay(held);
+  EXPECT_EQ(keyedVoices(), sounding) << "the same pitches at the same levels";
+
+  send(0xB2, 64, 0);
+  const FNumber pedalled = fNumberFor(440.0 * std::exp2((67 - 69) / 12.0));
+  const auto left = keyedVoices();
+  EXPECT_EQ(left.size(), 2u);
+  for (const auto& [number, block, attenuation] : left) {
+    EXPECT_NE((FNumber{number, block}), pedalled) << "lifting the pedal ends its note";
+  }
+}
+
+TEST_F(FmSynthTest, AfterAReplayTheOldestHeldNoteIsStillTheFirstStolen) {
+  for (uint8_t note = 40; note < 40 + FmSynth::kVoices; ++note) send(0x90, note, 100);
+  send(0x80, 40, 0);
+  send(0x90, 70, 100);  // the youngest note, on the first voice
+  const auto held = synth.heldNotes();
+  ASSERT_EQ(held.size(), static_cast<size_t>(FmSynth::kVoices));
+  EXPECT_EQ(held.front().key, 41);
+  EXPECT_EQ(held.back().key, 70);
+
+  synth.silence();
+  synth.replay(held);
+  send(0x90, 90, 100);  // takes a voice from the oldest
+  const auto sounds = [this](uint8_t key) {
+    const FNumber f = fNumberFor(440.0 * std::exp2((key - 69) / 12.0));
+    for (int voice = 0; voice < FmSynth::kVoices; ++voice) {
+      if (keyOn(voice) && frequency(voice) == f) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(sounds(41));
+  EXPECT_TRUE(sounds(70));
+  EXPECT_TRUE(sounds(90));
 }
 
 TEST_F(FmSynthTest, PanChoosesTheOutputs) {

@@ -68,20 +68,43 @@ TEST_F(MusicDeviceTest, LoopRestartsAtTheBeginning) {
   EXPECT_LE(*second.firstSoundingFrame(), 1000u + kChipLatency);
 }
 
-TEST_F(MusicDeviceTest, StopSilencesAndResumeGoesOnFromThePosition) {
-  constexpr size_t kStopAt = 12000;
+TEST_F(MusicDeviceTest, StopSilencesAndResumeSoundsTheHeldNoteAtOnceAndGoesOn) {
+  constexpr size_t kStopAt = 12000;  // inside the first note
   render(kStopAt);
   device.stop();
+  device.stop();  // finds nothing sounding, and keeps what the first stop held
   EXPECT_FALSE(device.playing());
   EXPECT_TRUE(render(2400).silent(1200, 2400)) << "the held note stops at once";
   EXPECT_TRUE(render(96000).silent()) << "and time stands still while stopped";
 
   device.resume();
   EXPECT_TRUE(device.playing());
-  const Stereo out = render(TwoTrackTune::kSecondOn - kStopAt + 1000);
-  ASSERT_TRUE(out.firstSoundingFrame()) << "the second note comes";
-  EXPECT_GE(*out.firstSoundingFrame(), TwoTrackTune::kSecondOn - kStopAt);
-  EXPECT_LE(*out.firstSoundingFrame(), TwoTrackTune::kSecondOn - kStopAt + kChipLatency);
+  constexpr size_t kFirstOff = TwoTrackTune::kFirstOff - kStopAt;
+  constexpr size_t kSecondOn = TwoTrackTune::kSecondOn - kStopAt;
+  const Stereo out = render(kSecondOn + 1000);
+  EXPECT_LE(out.firstSoundingFrame().value_or(SIZE_MAX), kChipLatency)
+      << "the note still held at the position sounds again";
+  EXPECT_GT(out.peak(kChipLatency, kFirstOff), kAudible);
+  EXPECT_TRUE(out.silent(kFirstOff + kReleaseTail, kSecondOn)) << "until the tune ends it";
+  EXPECT_GT(out.peak(kSecondOn + kChipLatency, kSecondOn + 1000), kAudible)
+      << "the second note comes at its time from the position";
+}
+
+TEST_F(MusicDeviceTest, ResumeOfANewTuneDoesNotBringBackTheOldOnesNotes) {
+  render(TwoTrackTune::kSecondOn + 6000);  // channel 1's note is held
+  device.stop();
+  ASSERT_TRUE(device.play(tune));
+  device.setChannelVolume(0, 0);
+  device.resume();
+  EXPECT_TRUE(render(TwoTrackTune::kSecondOn - 1000).silent(1200)) << "past the stop's release";
+}
+
+TEST_F(MusicDeviceTest, AVolumeSetBeforeATuneHoldsThroughItsStart) {
+  device.setChannelVolume(0, 0);
+  ASSERT_TRUE(device.play(tune));
+  const Stereo out = render(TwoTrackTune::kSecondOff);
+  EXPECT_TRUE(out.silent(0, TwoTrackTune::kFirstOff));
+  EXPECT_GT(out.peak(TwoTrackTune::kSecondOn + kChipLatency, TwoTrackTune::kSecondOff), kAudible);
 }
 
 TEST_F(MusicDeviceTest, ChannelVolumeZeroSilencesItsChannelOnly) {
