@@ -24,6 +24,23 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       robot(gui, random),
       helpHooks(state, well),
       screens(gui, font, state, random, worx, helpHooks),
-      entrance(gui, font, state, robot, panel, well, typeThroughTypewriter()) {}
+      entrance(gui, font, state, robot, panel, well, typeThroughTypewriter()),
+      GMSG(gui),
+      Verif(gui),
+      pieceSounds(muzix, weapon),
+      arithmetic(gui, font, random),
+      energy(state, panel, menus),
+      warps(state, panel, menus, muzix),
+      rowCheck(gui, state, random, well, panel, robot, arithmetic, energy, warps),
+      bombs(gui, state, random, panel, robot, well, rowCheck) {
+  defineFixedWindows();
+}
+
+void Game::defineFixedWindows() {
+  GMSG.Init(135, 150, 280, 170, 0, 7);
+  Verif.Init(233, 167, 403, 237, 0, 7);
+  Verif.SetHeader("STATUS");
+  Verif.HW = 6;
+}
 
 }  // namespace game

@@ -4,8 +4,13 @@
 #include <iostream>
 #include <ostream>
 
+#include "game/features/bombs.h"
+#include "game/features/brain_game1.h"
 #include "game/features/control_robot.h"
+#include "game/features/energy.h"
 #include "game/features/robot.h"
+#include "game/features/warp.h"
+#include "game/flows/row_check.h"
 #include "game/play/status_panel.h"
 #include "game/screens/help_well_hooks.h"
 #include "game/screens/info_screens.h"
@@ -20,6 +25,8 @@
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
+#include "game/toolkit/windows.h"
+#include "game/well/piece_sounds.h"
 #include "game/well/well_drawing.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_console.h"
@@ -84,10 +91,24 @@ class Game {
   InfoScreens screens;
   RobotEntrance entrance;
 
+  // --- The fixed windows of play: one-line messages, short status boxes
+  Obj3DWindow GMSG;
+  Obj3DWindowHead Verif;
+
+  // --- Play: the features and the flows of a game in progress
+  SpeakerPieceSounds pieceSounds;
+  ArithmeticGame arithmetic;
+  EnergyConversion energy;
+  Warps warps;
+  RowCheck rowCheck;
+  Bombs bombs;
+
   // Types the panel's and the robot's messages: the screens' CrazyText.
   TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };
 
  private:
+  // The fixed windows' places and frames; constructing them draws nothing.
+  void defineFixedWindows();
   TypeText typeThroughTypewriter() {
     return [this](std::string_view text) { typewriter(text); };
   }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "game/state/game_state.h"
+#include "tests/game/features/features_rig.h"
+
+namespace game::test {
+
+// A whole game on the headless machine at the screen of play. The flows
+// under test, and the features they call, are the Game's own.
+struct PlayRig : FeaturesRig {
+  using FeaturesRig::FeaturesRig;
+
+  // The screen of play for a well of gameIconX + 1 columns.
+  void start(uint8_t gameIconX);
+
+  // Calls `sample` at every `step` of machine time from now until `until`,
+  // from the waits and polls of whatever runs meanwhile.
+  void sampleEvery(uint64_t step, uint64_t until, std::function<void()> sample);
+
+  // Rows of resting blocks: every live column of row y holds `n` except
+  // those listed.
+  void fillRow(int16_t y, BlkNumType n, std::vector<int> gaps = {});
+  // The tones from log entry `mark` on.
+  std::vector<uint32_t> tonesSince(size_t mark);
+  size_t toneMark() { return base.machine.toneLog().size(); }
+
+  Game& game = base.game;
+};
+
+// How often `pattern` occurs in `tones`, without overlaps.
+int CountRuns(const std::vector<uint32_t>& tones, const std::vector<uint32_t>& pattern);
+
+}  // namespace game::test
