@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 
 #include "game/features/robot.h"
 #include "game/play/status_panel.h"
-#include "game/shell/game_state.h"
-#include "game/shell/random.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
 #include "game/sound/zdelay.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/windows.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/shell/random.h"
 #include "game/sound/muzix.h"
+#include "game/state/random.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"

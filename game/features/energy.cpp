@@ -1,7 +1,7 @@
 #include "game/features/energy.h"
 
 #include "game/play/status_panel.h"
-#include "game/shell/game_state.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/menu_choice.h"
 
 namespace game {

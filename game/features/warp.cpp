@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/play/status_panel.h"
-#include "game/shell/game_state.h"
 #include "game/sound/muzix.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/string_ops.h"
 

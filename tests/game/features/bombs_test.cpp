@@ -12,7 +12,7 @@
 #include "tests/game/features/features_rig.h"
 #include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr platform::PcKey kEnter{0x1C, false};
@@ -418,4 +418,4 @@ TEST_F(BombsTest, ZapScrEmptiesTheVisibleLiveWellOnly) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test

@@ -11,7 +11,7 @@
 #include "tests/game/well/test_doubles.h"
 #include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr platform::PcKey kDigit5{0x06, false};
@@ -201,4 +201,4 @@ TEST_F(BrainGameTest, KeysTypedBeforeTheCountdownAreDropped) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test

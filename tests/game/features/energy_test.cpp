@@ -4,7 +4,7 @@
 #include "tests/game/features/features_rig.h"
 #include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr platform::PcKey kEnter{0x1C, false};
@@ -132,4 +132,4 @@ TEST_F(EnergyTest, TheLevelEndPaysTwiceTheEnergyAndAHundredAndKeepsIt) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test

@@ -3,7 +3,7 @@
 #include "game/well/shapes.h"
 #include "tests/game/features/features_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
   return written;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

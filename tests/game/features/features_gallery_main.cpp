@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path game = argc == 3 ? argv[2] : "";
-  return game::testing::WriteFeaturesGallery(argv[1], game) ? 0 : 1;
+  return game::test::WriteFeaturesGallery(argv[1], game) ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #include "game/play/status_panel.h"
 #include "tests/game/well/well_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 namespace {
 // Ends a run that waits for input nobody types.
@@ -53,4 +53,4 @@ bool FeaturesRig::screenShowsBoard() {
   return true;
 }
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -10,11 +10,11 @@
 #include "game/features/brain_game1.h"
 #include "game/features/energy.h"
 #include "game/features/warp.h"
-#include "game/shell/random.h"
+#include "game/state/random.h"
 #include "game/well/well.h"
 #include "tests/game/play/panel_rig.h"
 
-namespace game::testing {
+namespace game::test {
 
 // Passes every draw on to `source`, so a test can switch between scripted and
 // steady draws under units that hold on to one RandomSource.
@@ -77,4 +77,4 @@ struct FeaturesRig : PanelRig {
 bool WriteFeaturesGallery(const std::filesystem::path& directory,
                           const std::filesystem::path& gameDirectory = {});
 
-}  // namespace game::testing
+}  // namespace game::test

@@ -7,7 +7,7 @@
 #include "tests/game/features/features_rig.h"
 #include "tests/support/test_directory.h"
 
-namespace game::testing {
+namespace game::test {
 namespace {
 
 constexpr platform::PcKey kEnter{0x1C, false};
@@ -167,4 +167,4 @@ TEST_F(WarpTest, ShortGamesNeverWarp) {
 }
 
 }  // namespace
-}  // namespace game::testing
+}  // namespace game::test
