@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <utility>
 
 namespace game::testing {
 
@@ -32,11 +31,7 @@ bool WriteRobotFixture(const std::filesystem::path& directory) {
   return static_cast<bool>(out);
 }
 
-PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
-  base.machine.setQuitHandler([this] {
-    if (auto action = std::exchange(due_, nullptr)) action();
-  });
-}
+PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {}
 
 bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int background, int size,
                          int columns) {
@@ -54,11 +49,6 @@ bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int ba
     }
   }
   return true;
-}
-
-void PanelRig::at(uint64_t micros, std::function<void()> action) {
-  due_ = std::move(action);
-  base.machine.schedule({.atMicros = micros, .kind = platform::ScriptedInput::Kind::Quit});
 }
 
 }  // namespace game::testing

@@ -1,15 +1,8 @@
 #include "tests/game/toolkit/gui_test_rig.h"
 
-#include <utility>
-
 #include "game/toolkit/windows.h"
 
 namespace game::testing {
-
-void WatchedMachine::waitingForInput() {
-  if (auto watcher = std::exchange(onNextWait, nullptr)) watcher();
-  HeadlessMachine::waitingForInput();
-}
 
 GuiRig::GuiRig(const std::filesystem::path& directory) : dos(machine, directory) {
   int driver = platform::bgi::EGA, mode = platform::bgi::EGAHi;

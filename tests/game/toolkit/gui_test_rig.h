@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "game/shell/random.h"
@@ -24,14 +25,22 @@
 namespace game::testing {
 
 // A headless machine that can look at the screen while the program waits for
-// input, e.g. while a menu is up.
+// input, e.g. while a menu is up: `machine.onNextWait = work` is
+// `machine.whenWaiting(work)`.
 class WatchedMachine : public platform::HeadlessMachine {
  public:
-  // Runs once, the next time the program waits for input.
-  std::function<void()> onNextWait;
+  class NextWait {
+   public:
+    explicit NextWait(HeadlessMachine& machine) : machine_(machine) {}
+    NextWait& operator=(std::function<void()> work) {
+      machine_.whenWaiting(std::move(work));
+      return *this;
+    }
 
- protected:
-  void waitingForInput() override;
+   private:
+    HeadlessMachine& machine_;
+  };
+  NextWait onNextWait{*this};
 };
 
 // The game's kits on a headless machine in the 640x350 mode, with the window,
