@@ -3,7 +3,6 @@
 #include "tests/support/pcx_fixture.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace game::test {
 
@@ -25,9 +24,6 @@ PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
     typed.emplace_back(text);
     base.font.Font(text);
   };
-  base.machine.setQuitHandler([this] {
-    if (auto action = std::exchange(due_, nullptr)) action();
-  });
 }
 
 bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int background, int size,
@@ -46,11 +42,6 @@ bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int ba
     }
   }
   return true;
-}
-
-void PanelRig::at(uint64_t micros, std::function<void()> action) {
-  due_ = std::move(action);
-  base.machine.schedule({.atMicros = micros, .kind = platform::ScriptedInput::Kind::Quit});
 }
 
 }  // namespace game::test

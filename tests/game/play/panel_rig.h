@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/features/control_robot.h"
@@ -41,9 +42,11 @@ struct PanelRig {
   bool showsText(int x, int y, std::string_view text, int colour, int background, int size = 1,
                  int columns = -1);
   // Runs `action` from the first wait or poll at or after machine time
-  // `micros`, e.g. to look at the screen in the middle of an animation. One
-  // at a time; an action may ask for the next.
-  void at(uint64_t micros, std::function<void()> action);
+  // `micros`, e.g. to look at the screen in the middle of an animation; an
+  // action may ask for the next.
+  void at(uint64_t micros, std::function<void()> action) {
+    base.machine.at(micros, std::move(action));
+  }
   uint64_t now() { return base.machine.micros(); }
 
   GuiRig base;
@@ -56,9 +59,6 @@ struct PanelRig {
   RobotObj& robot = base.game.robot;
   WellDrawing& well = base.game.well;
   RobotEntrance& entrance = base.game.entrance;
-
- private:
-  std::function<void()> due_;  // the action of at(), which may set the next
 };
 
 // Pictures of every robot pose, the whole panel, a message box, the aiming
