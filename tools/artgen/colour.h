@@ -11,7 +11,7 @@ struct Rgb {
   float g = 0;
   float b = 0;
 
-  friend Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+  friend Rgb operator+(Rgb p, Rgb q) { return {p.r + q.r, p.g + q.g, p.b + q.b}; }
   friend Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
