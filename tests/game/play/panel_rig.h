@@ -66,10 +66,12 @@ struct PanelRig {
   std::function<void()> due_;  // the action of at(), which may set the next
 };
 
-// Pictures of every robot pose, the whole panel, a message box, the aiming
-// bar over a row and frames from the middle of the robot's laser, as PNG
-// files in `directory`. The poses come from ROBOT.ZIM in `gameDirectory` when
-// one is given, else from the stand-in. False when a file was not written.
+// Pictures of every robot pose, frames from the middle of the robot's laser,
+// the whole panel beside the well as play begins on a level with start rows
+// and obstacles, a message box and the aiming bar over the top of that well's
+// stack, as PNG files in `directory`. The poses and the cells come from
+// ROBOT.ZIM and BLOCKS.ZIM in `gameDirectory` when one is given, else from
+// the stand-ins. False when a file was not written.
 bool WritePanelGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory = {});
 
