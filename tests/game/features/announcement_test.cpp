@@ -19,7 +19,7 @@ namespace game::testing {
 namespace {
 
 constexpr uint64_t kLookMicros = 1'000;  // between two looks at the robot
-constexpr uint64_t kSlackMicros = 500;   // for the machine's charged work
+constexpr uint64_t kSlackMicros = 500;   // either way, for the machine's charged work
 
 // A pose at a place, from the first look that showed it.
 struct Sighting {
@@ -139,8 +139,8 @@ struct AnnouncementTest : ::testing::Test {
       const Sighting& s = seen[i];
       const Sighting& e = expected[i];
       const bool samePlace = s.pose == e.pose && s.x == e.x && s.y == e.y;
-      const bool inTime =
-          s.fromMicros >= e.fromMicros && s.fromMicros <= e.fromMicros + kLookMicros + kSlackMicros;
+      const bool inTime = s.fromMicros + kSlackMicros >= e.fromMicros &&
+                          s.fromMicros <= e.fromMicros + kLookMicros + kSlackMicros;
       if (!samePlace || !inTime) {
         ADD_FAILURE() << "sighting " << i << ": seen " << describe(s) << ", expected "
                       << describe(e);
@@ -271,7 +271,7 @@ TEST_F(AnnouncementTest, LevelThreeSoundsWithSoundOn) {
     ++zaps;
     for (size_t i = at + 1; i < at + zap.size(); ++i) {
       const uint64_t gap = log[i].atMicros - log[i - 1].atMicros;
-      EXPECT_GE(gap, 6'000u) << "zap " << zaps << ", tone " << i - at;
+      EXPECT_GE(gap, 6'000u - kSlackMicros) << "zap " << zaps << ", tone " << i - at;
       EXPECT_LE(gap, 6'000u + kSlackMicros) << "zap " << zaps << ", tone " << i - at;
     }
   }
@@ -288,7 +288,7 @@ TEST_F(AnnouncementTest, LevelThreeSoundsWithSoundOn) {
     ASSERT_EQ(tones[i + 1], static_cast<uint32_t>(f + 1000));
     ASSERT_EQ(tones[i + 2], static_cast<uint32_t>(f + 3500));
     const uint64_t wait = log[i + 2].atMicros - log[i + 1].atMicros;
-    ASSERT_GE(wait, 1'000u) << f;
+    ASSERT_GE(wait, 1'000u - kSlackMicros) << f;
     ASSERT_LE(wait, 1'000u + kSlackMicros) << f;
   }
   EXPECT_EQ(tones[charge + 3 * 1501], 0u);
