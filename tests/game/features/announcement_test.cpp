@@ -53,7 +53,7 @@ uint64_t after(uint64_t micros, Wait wait) {
   return platform::Machine::microsOfTick(tick + wait.ticks);
 }
 
-// The sightings a sequence of poses and waits gives, from the Parts' account.
+// The sightings that a sequence of poses and waits gives.
 class Script {
  public:
   explicit Script(uint64_t start) : now_(start) {}
@@ -77,14 +77,11 @@ class Script {
     pass({Millis(5)});
     return show(RNor, x, y, {Ticks(2)});
   }
-  // Point: turns left, fires for 5 ticks and charges (silently for 7 ticks),
-  // three flashes of the beam (6 ms each without sound) and 28 squares grown
-  // (3 ms each) and removed (4 ms each), then stands.
+  // Pointing, already turned left for `beforeTurn`: 5 ticks more, fires for 5 ticks and charges
+  // (silently for 7 ticks), three flashes of the beam (6 ms each without sound) and 28 squares
+  // grown (3 ms each) and removed (4 ms each), then stands.
   Script& point(int16_t x, int16_t y, std::initializer_list<Wait> beforeTurn) {
-    std::vector<Wait> turn(beforeTurn);
-    turn.push_back(Ticks(5));
-    seen.push_back({RLF, x, y, now_});
-    for (const Wait& w : turn) now_ = after(now_, w);
+    show(RLF, x, y, beforeTurn).pass({Ticks(5)});
     show(RFIRE, x, y, {Ticks(5), Ticks(7), Millis(3 * 6 + 28 * 3 + 28 * 4)});
     return show(RNor, x, y);
   }
