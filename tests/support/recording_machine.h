@@ -13,6 +13,9 @@ namespace testsupport {
 // changed: when, in which mode, in which colours, and the page shown.
 class RecordingMachine : public platform::HeadlessMachine {
  public:
+  explicit RecordingMachine(platform::MachineSettings settings = defaultSettings())
+      : HeadlessMachine(settings) {}
+
   struct Shown {
     uint64_t atMicros;
     platform::VideoMode mode;
