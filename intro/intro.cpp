@@ -16,7 +16,7 @@ constexpr int kFadeInSteps = 64;
 constexpr int kFadeOutSteps = 25;
 constexpr uint32_t kFadeOutStepMs = 20;
 constexpr int kPauseStepMs = 5;
-constexpr int kShowPageCopy = 2;  // a page that nothing shows
+constexpr int kSparePage = 2;  // a page that nothing shows
 
 using platform::Palette256;
 
@@ -55,7 +55,7 @@ int Intro::run() {
   } closeGraph{*this};
 
   fadein(kTitlePicture, kFadeInSpeed);
-  kit_.fg_copypage(0, kShowPageCopy);
+  kit_.fg_copypage(0, kSparePage);
   Pause(950);
   fadeout();
 
@@ -76,7 +76,7 @@ int Intro::run() {
   kit_.fg_clprect(0, 319, 0, 199);
   ClearKey();
   kit_.fg_showpcx(kPublisherPicture, 0);
-  kit_.fg_copypage(0, kShowPageCopy);
+  kit_.fg_copypage(0, kSparePage);
   machine_.delay(500);
   Pause(750);
   fadeout();
