@@ -19,8 +19,10 @@ namespace platform {
 // switches them on so that tests reach every failure path; on a real machine
 // none of them happens.
 struct Faults {
-  bool noEgaOrVga = false;        // detection finds neither card
-  bool no256ColourModes = false;  // the title program's modes are missing
+  bool noEgaOrVga = false;  // detection finds neither card
+  // The title program's 256-colour modes, each of which can be missing.
+  bool noMcga320x200 = false;   // one page
+  bool noModeX320x200 = false;  // four pages
   bool driverRegistrationRefused = false;
   bool smallFontRefused = false;
   bool triplexFontRefused = false;
