@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (or $ZORVANT_BUILD_DIR).
+# Configures and builds the project into build/ (or $ZORVANT_BUILD_DIR), with
+# any extra CMake arguments in $ZORVANT_CMAKE_ARGS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZORVANT_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+# shellcheck disable=SC2086 # the extra arguments are words
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+  ${ZORVANT_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format and layer
-# checks, the whole suite, and a second build with clang so that the tree stays
-# warning-free with both compilers.
+# checks, then the whole suite twice: as built for playing (gcc, in build/) and
+# with AddressSanitizer and UndefinedBehaviorSanitizer (clang, in
+# build-sanitize/), so the tree also stays warning-free with both compilers.
+#   ./scripts/test.sh              everything
+#   ./scripts/test.sh --sanitize   only the sanitizer build and run
+# Further arguments go to ctest (e.g. -R Pattern).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+plain=true
+if [ "${1:-}" = "--sanitize" ]; then
+  plain=false
+  shift
+fi
+
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-format.sh"
-"$root/scripts/build.sh"
-build=${ZORVANT_BUILD_DIR:-$root/build}
 
 run_suite() {
-  cd "$build"
-  # The window tests need a display; give them a virtual one when none is set.
-  if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
-  else
-    ctest --output-on-failure --parallel "$(nproc)" "$@"
-  fi
+  (
+    cd "$1"
+    shift
+    # The window tests need a display; give them a virtual one when none is set.
+    if [ -z "${DISPLAY:-}" ]; then
+      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+    else
+      ctest --output-on-failure --parallel "$(nproc)" "$@"
+    fi
+  )
 }
-run_suite "$@"
 
-echo "Building with clang as well"
-CC=clang CXX=clang++ ZORVANT_BUILD_DIR=${ZORVANT_CLANG_BUILD_DIR:-$root/build-clang} \
-  "$root/scripts/build.sh" >/dev/null
-echo "clang build: no warnings"
+if $plain; then
+  "$root/scripts/build.sh"
+  run_suite "${ZORVANT_BUILD_DIR:-$root/build}" "$@"
+fi
+
+echo "The suite again, under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitize=${ZORVANT_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$sanitize ZORVANT_CMAKE_ARGS=-DZORVANT_SANITIZE=ON \
+  "$root/scripts/build.sh"
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$sanitize" "$@"

@@ -55,7 +55,9 @@ void EStatusObj::Refresh() {
   gui_.Frame3D(X - kPlateInset, Y - kPlateInset, X + m + 4, Y + Height + 3, kEdgeColour);
   gui_.InvFrame3D(X, Y, X + m + 1, Y + Height, kEdgeColour);
   gui_.ClearIn(X + 1, Y + 1, X + m, Y + Height - 1, BC);
-  for (int16_t c = 1; c <= Curr; ++c) Put(c);
+  // Curr may hold any value (a saved game carries it): count only the cells.
+  const int filled = std::min(Curr, Max);
+  for (int c = 1; c <= filled; ++c) Put(static_cast<int16_t>(c));
 }
 
 void EStatusObj::noteOf(int16_t n) {

@@ -13,8 +13,8 @@ struct Coordinate {
 };
 
 // A horizontal bar of Max equal cells of which the first Curr are filled,
-// drawn in the current viewport. Curr may be set above Max: the bar then
-// shows full.
+// drawn in the current viewport. Curr may be set to any value: above Max the
+// bar shows full, below 1 empty.
 class EStatusObj {
  public:
   explicit EStatusObj(Obj3DGui& gui) : gui_(gui) {}

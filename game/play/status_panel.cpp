@@ -1,5 +1,6 @@
 #include "game/play/status_panel.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -44,7 +45,7 @@ constexpr const char* kScoreUnit = "(ZX)";
 struct CounterRule {
   int16_t SaveGameRec::*value;
   Coordinate StatusPanel::*position;
-  int width;         // of the number's cleared place, less one
+  int width;         // of the number's cleared place, less one (see placeWidth)
   int16_t capLimit;  // the cap test compares the value with this...
   bool capAtLimit;   // ...reaching it (>=) or passing it (>)
   bool gainCounted;  // ...with the gain added first
@@ -59,6 +60,16 @@ constexpr std::array<CounterRule, 5> kCounters{{
     {&SaveGameRec::MBomb, &StatusPanel::mbxy, 10, 10, true, false, 40, 177, false},
     {&SaveGameRec::SBomb, &StatusPanel::sbxy, 10, 10, false, false, 0, 199, true},
 }};
+
+// Boosters reach 11 and M-bombs and S-bombs 10 and 11 within their caps, and a
+// saved game may hold any count, so every number's place is at least as wide
+// as two digits and, for a number written with Font, their shadow: a narrower
+// place would leave part of the old number standing.
+constexpr const char* kWidestCount = "00";
+int placeWidth(const CounterRule& rule, platform::Graph& graph, uint8_t shadowWidth) {
+  const int shadow = rule.withFont ? shadowWidth : 0;
+  return std::max(rule.width, graph.TextWidth(kWidestCount) - 1 + shadow);
+}
 
 bool atCap(const CounterRule& rule, int16_t value, int16_t gain) {
   const int tested = value + (rule.gainCounted ? gain : 0);
@@ -269,7 +280,8 @@ void StatusPanel::writeCounter(Counter counter) {
   platform::Graph& graph = gui_.graph();
   textSize(1);
   graph.SetColor(kNumberColour);
-  gui_.ClearIn(at.x, at.y, at.x + rule.width, at.y + kNumberHeight, ScoreBkColor);
+  gui_.ClearIn(at.x, at.y, at.x + placeWidth(rule, graph, font_.ShadowWidth), at.y + kNumberHeight,
+               ScoreBkColor);
   graph.MoveTo(at.x, at.y);
   if (rule.withFont) {
     font_.Font(number);

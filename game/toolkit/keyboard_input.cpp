@@ -83,6 +83,7 @@ void KeyboardInput::KBFast() {
 }
 
 void KeyboardInput::ClrKey() {
+  pendingScan_.reset();
   machine_.clearKeyboard();
 }
 
@@ -95,8 +96,12 @@ void KeyboardInput::Pause(int n) {
 
 void KeyboardInput::Wait() {
   hams_.Show();
-  if (KeyPressed()) ReadKey();
+  if (KeyPressed()) DropKey();
   AwaitKeyOrClick();
+}
+
+void KeyboardInput::DropKey() {
+  if (ReadKey() == 0) pendingScan_.reset();
 }
 
 void KeyboardInput::AwaitKeyOrClick() {

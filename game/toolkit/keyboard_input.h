@@ -86,7 +86,7 @@ class KeyboardInput {
   void KBSpeed(uint8_t rate, uint8_t delay);
   void KBFast();  // the fastest repeat after the shortest delay
 
-  // Empty the type-ahead buffer; a pending scan code stays.
+  // Empty the type-ahead buffer, and drop the scan code of a key read halfway.
   void ClrKey();
   void clrkey() { ClrKey(); }
 
@@ -98,7 +98,8 @@ class KeyboardInput {
   // Up to n clock ticks, ending after the first tick at which a key waits;
   // the key stays unread.
   void Pause(int n);
-  // Waits for a key or a mouse click and its release, and drops the key.
+  // Drops a waiting key (an extended key whole), waits for a key or a mouse
+  // click and its release, and drops the key.
   void Wait();
   // Wait without its first step: with the cursor shown, until a key waits or a
   // button is down, then until no button is down; the key is dropped.
@@ -111,6 +112,9 @@ class KeyboardInput {
   void GetKey(char& ch, bool& extended, KeyType& k);
 
  private:
+  // Takes the rest of a key read halfway, or else one whole key.
+  void DropKey();
+
   platform::Machine& machine_;
   Muzix& muzix_;
   HamsObj& hams_;

@@ -77,7 +77,7 @@ std::span<uint8_t> rowOf(FlicFrame& canvas, int y) {
 
 // A packet of `count` units of 1 or 2 pixels at column x: copied from the
 // chunk, or one unit repeated. The delta chunks copy for positive counts, the
-// byte-run chunk for negative ones.
+// byte-run chunk for negative ones. Positions stay within the row.
 bool applyPacket(ByteReader& in, int count, bool copyWhenPositive, int unit, std::span<uint8_t> row,
                  int& x) {
   if (count == 0) return true;
@@ -90,6 +90,16 @@ bool applyPacket(ByteReader& in, int count, bool copyWhenPositive, int unit, std
     std::copy_n(source.begin() + (copy ? i * unit : 0), unit, row.begin() + x);
   }
   return true;
+}
+
+// A delta packet: a column skip, then the packet. A skip past the row's end
+// is damage, so the column never leaves 0..width.
+bool applyDeltaPacket(ByteReader& in, int unit, std::span<uint8_t> row, int& x) {
+  const int skip = in.u8();
+  const auto count = static_cast<int8_t>(in.u8());
+  if (skip > static_cast<int>(row.size()) - x) return false;
+  x += skip;
+  return applyPacket(in, count, true, unit, row, x);
 }
 
 bool applyByteRun(ByteReader& in, FlicFrame& canvas) {
@@ -111,14 +121,14 @@ bool applyDeltaFli(ByteReader& in, FlicFrame& canvas) {
     const int packets = in.u8();
     int x = 0;
     for (int p = 0; p < packets; ++p) {
-      x += in.u8();
-      const auto count = static_cast<int8_t>(in.u8());
-      if (!applyPacket(in, count, true, 1, rowOf(canvas, y), x)) return false;
+      if (!applyDeltaPacket(in, 1, rowOf(canvas, y), x)) return false;
     }
   }
   return !in.failed();
 }
 
+// Line-skip words add up, so each is checked against the rows left: the
+// row stays within 0..height, and a skip past the last row is damage.
 bool applyDeltaFlc(ByteReader& in, FlicFrame& canvas) {
   const int lines = in.u16();
   int y = 0;
@@ -127,7 +137,9 @@ bool applyDeltaFlc(ByteReader& in, FlicFrame& canvas) {
     for (; (word & kSs2OpcodeMask) != kSs2PacketCount; word = in.u16()) {
       if (in.failed()) return false;
       if ((word & kSs2OpcodeMask) == kSs2SkipLines) {
-        y += 0x10000 - word;
+        const int skip = 0x10000 - word;
+        if (skip >= canvas.height - y) return false;
+        y += skip;
       } else if ((word & kSs2OpcodeMask) == kSs2LastPixel && y < canvas.height) {
         rowOf(canvas, y).back() = static_cast<uint8_t>(word);
       } else {
@@ -137,9 +149,7 @@ bool applyDeltaFlc(ByteReader& in, FlicFrame& canvas) {
     if (y >= canvas.height) return false;
     int x = 0;
     for (uint16_t p = 0; p < word; ++p) {
-      x += in.u8();
-      const auto count = static_cast<int8_t>(in.u8());
-      if (!applyPacket(in, count, true, 2, rowOf(canvas, y), x)) return false;
+      if (!applyDeltaPacket(in, 2, rowOf(canvas, y), x)) return false;
     }
     ++y;
   }

@@ -1,6 +1,7 @@
 #include "platform/machine/headless_machine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -18,6 +19,14 @@ void HeadlessMachine::schedule(ScriptedInput input) {
                               script_.end(), input.atMicros,
                               [](uint64_t t, const ScriptedInput& e) { return t < e.atMicros; });
   script_.insert(pos, input);
+}
+
+void HeadlessMachine::at(uint64_t atMicros, std::function<void()> work) {
+  schedule({.atMicros = atMicros, .kind = ScriptedInput::Kind::Call, .call = std::move(work)});
+}
+
+void HeadlessMachine::whenWaiting(std::function<void()> work) {
+  nextWait_.push_back(std::move(work));
 }
 
 void HeadlessMachine::pressKey(uint64_t atMicros, PcKey key, Modifiers mods, uint64_t holdMicros) {
@@ -54,7 +63,9 @@ void HeadlessMachine::sleepUntil(uint64_t clock) {
 
 void HeadlessMachine::pumpEvents() {
   while (nextScripted_ < script_.size() && script_[nextScripted_].atMicros <= clock_) {
-    dispatch(script_[nextScripted_++]);
+    // A copy: the test's work may schedule more, which moves the script.
+    const ScriptedInput input = script_[nextScripted_++];
+    dispatch(input);
   }
 }
 
@@ -79,10 +90,14 @@ void HeadlessMachine::dispatch(const ScriptedInput& input) {
     case Kind::Quit:
       requestQuit();
       break;
+    case Kind::Call:
+      if (input.call) input.call();
+      break;
   }
 }
 
 void HeadlessMachine::waitingForInput() {
+  for (auto& work : std::exchange(nextWait_, {})) work();
   if (typed_.empty()) return;
   const Typed t = typed_.front();
   typed_.pop_front();

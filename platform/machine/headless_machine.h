@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +15,15 @@ namespace platform {
 
 // One scripted input event at a machine time.
 struct ScriptedInput {
-  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit };
+  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit, Call };
   uint64_t atMicros = 0;
   Kind kind = Kind::KeyDown;
   PcKey key{};
   Modifiers mods{};
   char32_t layoutChar = 0;
-  int x = 0, y = 0;  // mouse position
-  int button = 0;    // 0 left, 1 right
+  int x = 0, y = 0;                      // mouse position
+  int button = 0;                        // 0 left, 1 right
+  std::function<void()> call = nullptr;  // Kind::Call: the test's work
 };
 
 // Thrown when a run passes its time limit: a program waiting for input that
@@ -39,7 +41,17 @@ class HeadlessMachine : public Machine {
   static MachineSettings defaultSettings();
 
   // --- Script
+  // Events at the same time happen in the order they were scheduled.
   void schedule(ScriptedInput input);
+  // Runs `work` from the first wait or poll at or after machine time
+  // `atMicros` (a wait or idle poll wakes for it), e.g. to look at the screen
+  // in the middle of an animation. Work may schedule more work.
+  void at(uint64_t atMicros, std::function<void()> work);
+  // Runs `work` once, the next time the program waits for input: a keystroke
+  // read finds the buffer empty, or a polling loop goes idle. Work given for
+  // the same wait runs in the order given, before a key typed for it; work
+  // given while work runs waits for the next wait.
+  void whenWaiting(std::function<void()> work);
   // A key pressed at `atMicros` and released `holdMicros` later.
   void pressKey(uint64_t atMicros, PcKey key, Modifiers mods = {}, uint64_t holdMicros = 50'000);
   // Keys pressed and released one by one when the program next waits for
@@ -85,6 +97,7 @@ class HeadlessMachine : public Machine {
   std::vector<ScriptedInput> script_;  // kept sorted by time
   size_t nextScripted_ = 0;
   std::deque<Typed> typed_;
+  std::vector<std::function<void()>> nextWait_;
   std::vector<ToneChange> tones_;
   std::vector<MusicCall> musicCalls_;
   uint64_t presents_ = 0;

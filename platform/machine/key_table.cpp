@@ -141,6 +141,11 @@ constexpr KeyRow kKeys[] = {
     {0x53, kGrey, Fixed, 0x53E0, 0x53E0, 0x93E0, 0xA300},  // Delete
 };
 
+// The keys of the numeric pad's digit block, by digit.
+constexpr std::array<uint8_t, 10> kKeypadDigitKeys = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                                      0x4C, 0x4D, 0x47, 0x48, 0x49};
+constexpr uint8_t kAltMake = 0x38;
+
 // Code page 437 from 80h on, as Unicode: the PC characters a layout can
 // give beyond ASCII are found here.
 // clang-format off
@@ -222,6 +227,17 @@ std::optional<KeyChord> usKeyFor(char c) {
 bool isModifierKey(PcKey key) {
   const KeyRow* row = rowOf(key);
   return row && row->kind == Modifier;
+}
+
+bool isAltKey(PcKey key) {
+  return key.make == kAltMake;
+}
+
+std::optional<uint8_t> keypadDigit(PcKey key) {
+  if (key.grey) return std::nullopt;
+  const auto* found = std::ranges::find(kKeypadDigitKeys, key.make);
+  if (found == kKeypadDigitKeys.end()) return std::nullopt;
+  return static_cast<uint8_t>(found - kKeypadDigitKeys.begin());
 }
 
 }  // namespace platform

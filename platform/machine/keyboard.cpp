@@ -54,6 +54,13 @@ void BiosKeyboard::keyDown(PcKey key, Modifiers mods, char32_t layoutChar, uint6
   service(nowMicros);
   // The keyboard repeats the last key pressed, whatever key that is.
   held_.reset();
+  if (mods.alt) {
+    if (const auto digit = keypadDigit(key)) {
+      altEntry_ = static_cast<uint8_t>(altEntry_ * 10 + *digit);
+      return;
+    }
+  }
+  if (!isModifierKey(key)) altEntry_ = 0;
   const auto stroke = biosKeystroke(key, mods, layoutChar);
   if (!stroke) return;
   store(*stroke);
@@ -65,6 +72,10 @@ void BiosKeyboard::keyUp(PcKey key, uint64_t nowMicros) {
   service(nowMicros);
   down_[keyIndex(key)] = false;
   if (held_ && held_->key == key) held_.reset();
+  if (isAltKey(key) && altEntry_ != 0) {
+    store({altEntry_, 0});
+    altEntry_ = 0;
+  }
 }
 
 void BiosKeyboard::service(uint64_t nowMicros) {

@@ -53,6 +53,9 @@ std::optional<KeyChord> usKeyFor(char c);
 
 // Keys that change the lock states or only shift others.
 bool isModifierKey(PcKey key);
+bool isAltKey(PcKey key);
+// The digit of a key of the numeric pad's digit block (not the grey keys).
+std::optional<uint8_t> keypadDigit(PcKey key);
 
 // Typematic rate and delay as the keyboard controller takes them.
 struct Typematic {
@@ -82,6 +85,10 @@ class BiosKeyboard {
   // Host key transitions, stamped with machine time. A key press stores its
   // keystroke at once and starts its repeat; a release ends it. A press of a
   // key already down is the host's own repeat and is ignored.
+  //
+  // Digits typed on the numeric pad with Alt held make up a character code
+  // (modulo 256), stored with scan code 0 when Alt is released; any other
+  // key pressed meanwhile drops the code, and a code of 0 stores nothing.
   void keyDown(PcKey key, Modifiers mods, char32_t layoutChar, uint64_t nowMicros);
   void keyUp(PcKey key, uint64_t nowMicros);
   // Stores the repeats that have come due by nowMicros.
@@ -103,6 +110,7 @@ class BiosKeyboard {
   Typematic typematic_{};
   std::optional<Held> held_;
   std::bitset<0x200> down_;  // keys the host holds, by keyIndex
+  uint8_t altEntry_ = 0;     // the character code typed on the pad with Alt, so far
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
-constexpr uint64_t kDebtPaidAtMicros = 1'000;
+constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock
 // An idle poll sleeps this long at most, and never past a BIOS tick, so a
 // loop that watches the tick count sees it change on time.
 constexpr uint64_t kIdlePollMicros = 10'000;
@@ -23,17 +23,18 @@ Machine::Machine(MachineSettings settings)
       music_(std::make_unique<MusicDevice>()),
       quitHandler_([] { throw ProgramExit{0}; }) {
   speaker_.setLowPass(settings_.speakerLowPass);
+  mouse_.followMode(video_.mode());
+  video_.onModeSet([this](VideoMode mode) { mouse_.followMode(mode); });
 }
 
 Machine::~Machine() = default;
 
 uint64_t Machine::micros() {
-  return clockMicros() + debtMicros_;
+  return std::max(clockMicros(), programMicros_);
 }
 
 uint64_t Machine::toClock(uint64_t machineMicros) {
-  const uint64_t clock = machineMicros > debtMicros_ ? machineMicros - debtMicros_ : 0;
-  return std::max(clock, clockMicros());
+  return machineMicros <= micros() ? clockMicros() : machineMicros;
 }
 
 std::optional<uint64_t> Machine::nextRepeatClock() {
@@ -50,33 +51,46 @@ uint64_t Machine::microsOfTick(uint32_t tick) {
   return (uint64_t{tick} * kNumerator + kPitClock - 1) / kPitClock;
 }
 
+void Machine::followClockIfBehind() {
+  const uint64_t clock = clockMicros();
+  if (!waitedForPlayer_ && clock <= programMicros_ + microsOfTick(1)) return;
+  waitedForPlayer_ = false;
+  programMicros_ = std::max(programMicros_, clock);
+}
+
 void Machine::delay(uint32_t milliseconds) {
-  waitUntil(micros() + uint64_t{milliseconds} * 1000);
+  followClockIfBehind();
+  waitUntil(programMicros_ + uint64_t{milliseconds} * 1000);
 }
 
 void Machine::waitUntil(uint64_t machineMicros) {
   emptyPolls_ = 0;
-  payDebt();
+  followClockIfBehind();
+  // The wait also pays for the work done since the last one.
+  const uint64_t deadline = std::max(programMicros_, machineMicros);
   for (;;) {
     service();
-    const uint64_t now = clockMicros();
-    if (now >= machineMicros) break;
-    sleepUntil(std::min(machineMicros, nextRepeatClock().value_or(UINT64_MAX)));
+    if (clockMicros() >= deadline) break;
+    sleepUntil(std::min(deadline, nextRepeatClock().value_or(UINT64_MAX)));
   }
+  programMicros_ = deadline;
 }
 
 void Machine::charge(uint32_t costMicros) {
-  debtMicros_ += costMicros;
-  if (debtMicros_ >= kDebtPaidAtMicros) payDebt();
+  emptyPolls_ = 0;  // a loop that works between its polls is not idle
+  addCost(costMicros);
 }
 
-void Machine::payDebt() {
-  if (debtMicros_ == 0) return;
-  const uint64_t until = clockMicros() + debtMicros_;
-  debtMicros_ = 0;
+void Machine::addCost(uint32_t costMicros) {
+  followClockIfBehind();
+  programMicros_ += costMicros;
+  if (programMicros_ >= clockMicros() + kAheadPaidAtMicros) catchUp();
+}
+
+void Machine::catchUp() {
   present();
-  while (clockMicros() < until) {
-    sleepUntil(until);
+  while (clockMicros() < programMicros_) {
+    sleepUntil(programMicros_);
     pumpEvents();
   }
 }
@@ -91,17 +105,22 @@ void Machine::service() {
   present();
 }
 
+void Machine::waitForPlayer() {
+  waitedForPlayer_ = true;
+  waitingForInput();
+}
+
 void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   service();
   if (video_.generation() != lastGeneration_) {
     lastGeneration_ = video_.generation();
     emptyPolls_ = 0;
   }
-  if (settings_.emptyPollMicros) charge(settings_.emptyPollMicros);
+  if (settings_.emptyPollMicros) addCost(settings_.emptyPollMicros);
   if (++emptyPolls_ < settings_.busyPollThreshold) return;
   // The program is waiting for input in a loop of its own: sleep until
   // something happens rather than spin.
-  waitingForInput();
+  waitForPlayer();
   present();
   uint64_t wake = std::min(clockMicros() + kIdlePollMicros, toClock(microsOfTick(biosTicks() + 1)));
   if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
@@ -118,7 +137,7 @@ bool Machine::keyWaiting() {
 }
 
 Keystroke Machine::readKey() {
-  while (!keyWaiting()) waitingForInput();
+  while (!keyWaiting()) waitForPlayer();
   emptyPolls_ = 0;
   return *keyboard_.take();
 }

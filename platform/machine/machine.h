@@ -19,8 +19,10 @@ namespace platform {
 // switches them on so that tests reach every failure path; on a real machine
 // none of them happens.
 struct Faults {
-  bool noEgaOrVga = false;        // detection finds neither card
-  bool no256ColourModes = false;  // the title program's modes are missing
+  bool noEgaOrVga = false;  // detection finds neither card
+  // The title program's 256-colour modes, each of which can be missing.
+  bool noMcga320x200 = false;   // one page
+  bool noModeX320x200 = false;  // four pages
   bool driverRegistrationRefused = false;
   bool smallFontRefused = false;
   bool triplexFontRefused = false;
@@ -47,11 +49,16 @@ struct MachineSettings {
 // the clock, the keyboard and mouse services, the speaker and the music card.
 // A backend supplies only its clock, its sleep, its events and its display.
 //
-// Time: machine time is the backend's clock plus the emulated cost of work
-// not yet paid for. Work that took time on the old machine (speaker port
-// writes, transition steps) charges its cost; once the debt passes a
-// millisecond the machine pays it by sleeping, so the program runs at the
-// old pace without burning the host's CPU.
+// Time: the program keeps a time of its own, the end of its last wait plus the
+// emulated cost of its work since. Work that took time on the old machine
+// (speaker port writes, transition steps) charges its cost; once the program
+// is a millisecond ahead of the clock the machine sleeps until the clock has
+// caught up, so the program runs at the old pace without burning the host's
+// CPU. Waits are deadlines in that time: a wait starts where the last one was
+// due to end, so a sleep's overshoot is not added up over a long sequence.
+// The program's time picks up the clock afresh after the program has waited
+// on the player and whenever it has fallen behind by more than a clock tick.
+// Machine time is the later of the program's time and the clock.
 class Machine {
  public:
   explicit Machine(MachineSettings settings = {});
@@ -68,13 +75,17 @@ class Machine {
   virtual uint64_t timeOfDayMicros() { return micros(); }
   // The first machine time at which biosTicks() reads `tick`.
   static uint64_t microsOfTick(uint32_t tick);
+  // Waits `milliseconds` from the program's time (see above).
   void delay(uint32_t milliseconds);
+  // Waits until machine time `machineMicros`, and at least until the work
+  // charged so far is paid for.
   void waitUntil(uint64_t machineMicros);
+  // Work that took `costMicros` on the old machine.
   void charge(uint32_t costMicros);
-  // A poll of the program found nothing for it: a loop of such polls with no
-  // wait between them is the DOS way to wait, so after a run of them the
-  // machine sleeps until input arrives, the next BIOS tick, 10 ms at most,
-  // or `wakeBy`.
+  // A poll of the program found nothing for it: a loop of such polls with
+  // nothing between them (no wait, no charged work, no drawing) is the DOS way
+  // to wait for the player, so after a run of them the machine sleeps until
+  // input arrives, the next BIOS tick, 10 ms at most, or `wakeBy`.
   void pollIdle(std::optional<uint64_t> wakeBy = std::nullopt);
 
   // --- Video
@@ -155,7 +166,11 @@ class Machine {
   // Machine time as a time of the backend's clock (never in its past).
   uint64_t toClock(uint64_t machineMicros);
   std::optional<uint64_t> nextRepeatClock();
-  void payDebt();
+  // The program's time picks up the clock if the chain of deadlines broke.
+  void followClockIfBehind();
+  void addCost(uint32_t costMicros);
+  void catchUp();  // sleeps until the clock reaches the program's time
+  void waitForPlayer();
 
   MachineSettings settings_;
   Faults faults_;
@@ -164,7 +179,8 @@ class Machine {
   MouseState mouse_;
   Speaker speaker_;
   std::unique_ptr<MusicDevice> music_;
-  uint64_t debtMicros_ = 0;
+  uint64_t programMicros_ = 0;  // the program's own time
+  bool waitedForPlayer_ = false;
   int emptyPolls_ = 0;
   uint64_t lastGeneration_ = 0;
   bool quitRequested_ = false;

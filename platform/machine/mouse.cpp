@@ -4,9 +4,20 @@
 
 namespace platform {
 
+MouseRange mouseRangeOf(VideoMode mode) {
+  const ModeGeometry geometry = geometryOf(mode);
+  if (mode == VideoMode::Text80x25 || geometry.colours256) return {640, 200};
+  return {geometry.width, geometry.height};
+}
+
+void MouseState::followMode(VideoMode mode) {
+  range_ = mouseRangeOf(mode);
+  moveTo(x_, y_);
+}
+
 void MouseState::reset() {
-  x_ = (kMaxX + 1) / 2;
-  y_ = (kMaxY + 1) / 2;
+  x_ = range_.width / 2;
+  y_ = range_.height / 2;
   hideLevel_ = 1;
   motionX_ = motionY_ = 0;
 }
@@ -20,8 +31,8 @@ void MouseState::hide() {
 }
 
 void MouseState::moveTo(int x, int y) {
-  x_ = std::clamp(x, 0, kMaxX);
-  y_ = std::clamp(y, 0, kMaxY);
+  x_ = std::clamp(x, 0, range_.width - 1);
+  y_ = std::clamp(y, 0, range_.height - 1);
 }
 
 void MouseState::takeMotion(int16_t& dx, int16_t& dy) {
@@ -31,7 +42,7 @@ void MouseState::takeMotion(int16_t& dx, int16_t& dy) {
 }
 
 void MouseState::hostMoved(int x, int y) {
-  const int nx = std::clamp(x, 0, kMaxX), ny = std::clamp(y, 0, kMaxY);
+  const int nx = std::clamp(x, 0, range_.width - 1), ny = std::clamp(y, 0, range_.height - 1);
   // Counters stay within a word, as the driver's do.
   motionX_ = std::clamp(motionX_ + nx - x_, -32768, 32767);
   motionY_ = std::clamp(motionY_ + ny - y_, -32768, 32767);

@@ -2,16 +2,29 @@
 
 #include <cstdint>
 
+#include "platform/machine/video.h"
+
 namespace platform {
 
-// The state of the mouse driver: position in 640x350 screen coordinates,
-// buttons, the motion counters and the driver's cursor.
+// The driver's coordinates in a video mode, as the PC's drivers gave them:
+// the pixels of a 640-pixel-wide graphics mode, 640x200 in text mode and in
+// the 320x200 modes (x counts half pixels there).
+struct MouseRange {
+  int width;
+  int height;
+  bool operator==(const MouseRange&) const = default;
+};
+MouseRange mouseRangeOf(VideoMode mode);
+
+// The state of the mouse driver: position in the coordinates of the video
+// mode, buttons, the motion counters and the driver's cursor.
 class MouseState {
  public:
-  static constexpr int kMaxX = 639;
-  static constexpr int kMaxY = 349;
-
   bool present = true;  // a driver answers at reset
+
+  // The driver follows the video mode: the position stays within its range.
+  void followMode(VideoMode mode);
+  const MouseRange& range() const { return range_; }
 
   // Function 0: centres the cursor, hides it, clears the counters.
   void reset();
@@ -33,6 +46,7 @@ class MouseState {
   void hostButton(int button, bool down);  // 0 left, 1 right
 
  private:
+  MouseRange range_{640, 350};
   int x_ = 320;
   int y_ = 175;
   uint16_t buttons_ = 0;

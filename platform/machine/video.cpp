@@ -67,6 +67,7 @@ void VideoMemory::setMode(VideoMode mode) {
   text_.fill(TextCell{});
   cursorColumn = cursorRow = 0;
   touch();
+  if (modeListener_) modeListener_(mode);
 }
 
 std::span<uint8_t> VideoMemory::page(int index) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -45,6 +47,8 @@ class VideoMemory {
   // Switches the mode: clears every page and the text cells, resets the
   // palettes to the mode's defaults and both page selectors to 0.
   void setMode(VideoMode mode);
+  // Called after every mode switch, for those who follow the mode (the mouse driver).
+  void onModeSet(std::function<void(VideoMode)> listener) { modeListener_ = std::move(listener); }
   VideoMode mode() const { return mode_; }
   const ModeGeometry& geometry() const { return geometry_; }
   int width() const { return geometry_.width; }
@@ -82,6 +86,7 @@ class VideoMemory {
   std::array<Rgb6, 256> dac_{};
   std::array<TextCell, kTextColumns * kTextRows> text_{};
   uint64_t generation_ = 0;
+  std::function<void(VideoMode)> modeListener_;
 };
 
 // The 64 colours of the EGA: bits 0-2 blue, green, red at 2/3 intensity,

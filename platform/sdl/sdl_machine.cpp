@@ -189,7 +189,7 @@ void SdlMachine::handle(const SDL_Event& event) {
       if (pendingKey_) deliverPendingKey(firstCharacter(event.text.text));
       break;
     case SDL_MOUSEMOTION: {
-      const ScreenPoint p = screen_.toMouse({event.motion.x, event.motion.y});
+      const ScreenPoint p = screen_.toMouse({event.motion.x, event.motion.y}, mouse().range());
       hostMouseMoved(p.x, p.y);
       break;
     }
@@ -278,7 +278,7 @@ void SdlMachine::deliverPendingKey(char32_t layoutChar) {
 void SdlMachine::warpPointer(int x, int y) {
   // Only a pointer that is over the window follows the program.
   if (SDL_GetMouseFocus() != screen_.window()) return;
-  const ScreenPoint p = screen_.toWindow({x, y});
+  const ScreenPoint p = screen_.toWindow({x, y}, mouse().range());
   SDL_WarpMouseInWindow(screen_.window(), p.x, p.y);
 }
 

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kMouseWidth = 640;  // the mouse driver's coordinate range
-constexpr int kMouseHeight = 350;
 constexpr int kDefaultRefreshHertz = 60;
 // The window opens at the largest multiple of 640x480 that takes at most this
 // much of the usable desktop.
@@ -160,22 +158,22 @@ PictureRect SdlScreen::pictureRect() const {
   return fitPicture(scaling_, frameW_, frameH_, out.x, out.y);
 }
 
-ScreenPoint SdlScreen::toMouse(ScreenPoint window) const {
+ScreenPoint SdlScreen::toMouse(ScreenPoint window, MouseRange range) const {
   const ScreenPoint out = outputSize(), win = windowSize();
   const PictureRect rect = pictureRect();
   if (win.x <= 0 || win.y <= 0 || rect.w <= 0 || rect.h <= 0) return {};
   const int64_t px = int64_t{window.x} * out.x / win.x - rect.x;
   const int64_t py = int64_t{window.y} * out.y / win.y - rect.y;
-  return {static_cast<int>(px * kMouseWidth / rect.w),
-          static_cast<int>(py * kMouseHeight / rect.h)};
+  return {static_cast<int>(px * range.width / rect.w),
+          static_cast<int>(py * range.height / rect.h)};
 }
 
-ScreenPoint SdlScreen::toWindow(ScreenPoint mouse) const {
+ScreenPoint SdlScreen::toWindow(ScreenPoint mouse, MouseRange range) const {
   const ScreenPoint out = outputSize(), win = windowSize();
   const PictureRect rect = pictureRect();
   if (out.x <= 0 || out.y <= 0) return {};
-  const int64_t px = rect.x + (2 * int64_t{mouse.x} + 1) * rect.w / (2 * kMouseWidth);
-  const int64_t py = rect.y + (2 * int64_t{mouse.y} + 1) * rect.h / (2 * kMouseHeight);
+  const int64_t px = rect.x + (2 * int64_t{mouse.x} + 1) * rect.w / (2 * range.width);
+  const int64_t py = rect.y + (2 * int64_t{mouse.y} + 1) * rect.h / (2 * range.height);
   return {static_cast<int>(px * win.x / out.x), static_cast<int>(py * win.y / out.y)};
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/machine/frame.h"
+#include "platform/machine/mouse.h"
 #include "platform/sdl/picture_fit.h"
 
 struct SDL_Window;
@@ -41,10 +42,11 @@ class SdlScreen {
   void dropTextures();
   void toggleFullscreen();
 
-  // Window coordinates of the picture area to 640x350 mouse coordinates (not
-  // clamped), and back to the window coordinates of the mouse position's centre.
-  ScreenPoint toMouse(ScreenPoint window) const;
-  ScreenPoint toWindow(ScreenPoint mouse) const;
+  // Window coordinates of the picture area to the mouse driver's coordinates
+  // in `range`, which covers the whole picture (not clamped), and back to the
+  // window coordinates of the mouse position's centre.
+  ScreenPoint toMouse(ScreenPoint window, MouseRange range) const;
+  ScreenPoint toWindow(ScreenPoint mouse, MouseRange range) const;
   // Where the picture is, in the renderer's output pixels.
   PictureRect pictureRect() const;
   // The display's refresh rate (60 Hz when it does not say).

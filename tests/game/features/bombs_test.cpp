@@ -233,7 +233,7 @@ TEST_F(BombsTest, AimingDialogShowsItsLegendAndBarAndLeavesTheScreenAsItWas) {
   const std::vector<uint8_t> before = rig.base.screen();
   const int x = rig.robot.RX - 145, y = rig.robot.RY - 20;  // the dialog's corner
   bool looked = false;
-  rig.base.machine.onNextWait = [&] {
+  rig.base.machine.whenWaiting([&] {
     looked = true;
     EXPECT_EQ(rig.pixel(x + 4, y + 4), 14) << "the outer raised frame";
     EXPECT_EQ(rig.pixel(x + 4 + 40, y + 4 + 2), 8) << "the inner sunken frame's dark top";
@@ -241,7 +241,7 @@ TEST_F(BombsTest, AimingDialogShowsItsLegendAndBarAndLeavesTheScreenAsItWas) {
     EXPECT_TRUE(rig.showsText(x + 4 + 28, y + 4 + 32, "Bomb", 15, 0));
     EXPECT_EQ(rig.cellPixel(0, 23), 7) << "the bar over the floor row";
     EXPECT_EQ(rig.cellPixel(0, 22), 0);
-  };
+  });
   rig.base.machine.typeWhenWaiting(kEnter);
   rig.bombs.FireWipeBomb();
   ASSERT_TRUE(looked);

@@ -61,9 +61,9 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
   }
   bool written = true;
   const auto saveOnNextWait = [&](FeaturesRig& rig, const std::string& name) {
-    rig.base.machine.onNextWait = [&written, &rig, name, directory] {
+    rig.base.machine.whenWaiting([&written, &rig, name, directory] {
       written &= rig.base.machine.savePng(directory / name);
-    };
+    });
   };
   {
     FeaturesRig rig{pictures};
@@ -85,10 +85,10 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
     FeaturesRig rig{pictures};
     setUpGame(rig, 4);
     rig.s.Warp = 2;
-    rig.base.machine.onNextWait = [&] {
+    rig.base.machine.whenWaiting([&] {
       written &= rig.base.machine.savePng(directory / "warp_banner.png");
       saveOnNextWait(rig, "warp_offer.png");
-    };
+    });
     for (platform::PcKey key : {kSpace, kEnter, kSpace}) rig.base.machine.typeWhenWaiting(key);
     rig.warps.GoWarp();
   }

@@ -244,15 +244,21 @@ TEST_F(EntranceTest, AHeldKeyHurriesTheAnnouncementAndIsDropped) {
 
 TEST_F(EntranceTest, AnExtendedKeyWaitingAtTheEndIsDroppedWhole) {
   PanelRig plain{directory.path()};
+  plain.base.muzix.SoundToggle = rig.base.muzix.SoundToggle;
   plain.robot.Init();
   plain.s = rig.s;
   plain.well.InitGameWin();
+  const uint64_t plainStart = plain.now();
   plain.entrance.ControlRobot(true);
-  const uint64_t end = plain.now();
+  const uint64_t length = plain.now() - plainStart;
 
+  // The key comes in the run's last wait, after everything that a key hurries.
   const uint64_t start = rig.now();
-  rig.base.machine.pressKey(start + (end - start) - 20'000, kF1);
+  const uint64_t keyAt = start + length - 20'000;
+  rig.base.machine.pressKey(keyAt, kF1);
   rig.entrance.ControlRobot(true);
+  EXPECT_NEAR(rig.now() - start, length, 2) << "the key changed nothing before the end";
+  ASSERT_GT(rig.now(), keyAt);
   expectAtHome();
 }
 

@@ -1,7 +1,10 @@
 #include <functional>
 #include <string>
 
+#include "game/well/hinder.h"
+#include "game/well/level.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/game/well/well_rig.h"
 
 namespace game::test {
 
@@ -10,17 +13,40 @@ namespace {
 constexpr uint64_t kSecond = 1'000'000;
 constexpr uint64_t kLook = 500;             // between two looks at the laser
 constexpr uint64_t kLaserRemoval = 60'000;  // after square 20: some squares gone
+constexpr int32_t kLevel = 13;              // with start rows and an obstacle picture
 
 void setUpLevel(PanelRig& rig) {
   rig.base.muzix.SoundToggle = SOff;
-  rig.s.ZGame.GLevel = 3;
-  rig.s.ZGame.TLine = 10;
+  rig.s.ZGame.GLevel = kLevel;
+  SetVarByLevel(rig.s, rig.base.random);
   rig.s.ZGame.TScore = 1250;
   rig.s.ZGame.Bank = 2;
+  rig.s.ZGame.Booster = 10;  // two-digit counts, as play reaches them
   rig.s.ZGame.RBomb = 1;
-  rig.s.GameIconX = 16;
+  rig.s.ZGame.SBomb = 11;
   rig.robot.Init();
+  rig.well.ZShapeImgInit();
   rig.well.InitGameWin();
+}
+
+// The well as play begins after the level start: its random start rows and
+// its obstacle picture.
+void layTheWell(PanelRig& rig) {
+  RandomBlock(rig.s, rig.base.random, rig.well, rig.s.BlockHeight);
+  AddHinder(rig.s, rig.base.random, rig.well, static_cast<int16_t>(kLevel));
+  rig.well.InitGameWin();
+  rig.well.ToGameWin();
+  rig.well.RefreshScr();
+}
+
+// The highest row that holds a cell, where a player aims a bomb.
+uint8_t topOfTheStack(const GameState& s) {
+  for (int y = 0; y < MaxIconY; ++y) {
+    for (int x = 0; x <= s.GameIconX; ++x) {
+      if (s.Board(x, y) != Empty) return static_cast<uint8_t>(y);
+    }
+  }
+  return MaxIconY;
 }
 
 }  // namespace
@@ -32,7 +58,7 @@ bool WritePanelGallery(const std::filesystem::path& directory,
   if (pictures.empty()) {
     pictures = directory / "fixture";
     std::filesystem::create_directories(pictures);
-    if (!WriteRobotFixture(pictures)) return false;
+    if (!WriteRobotFixture(pictures) || !WriteBlocksFixture(pictures)) return false;
   }
   bool written = true;
   {
@@ -65,9 +91,10 @@ bool WritePanelGallery(const std::filesystem::path& directory,
       if (frame < 3) rig.at(rig.now() + kLook, look);
     };
     rig.entrance.ControlRobot(true);
-    written &= rig.base.machine.savePng(directory / "status_panel.png");
     rig.at(rig.now(), look);
     rig.robot.Point(rig.robot.RX, rig.robot.RY);
+    layTheWell(rig);
+    written &= rig.base.machine.savePng(directory / "status_panel.png");
     {
       rig.at(rig.now() + kSecond / 2,
              [&] { written &= rig.base.machine.savePng(directory / "flash_box.png"); });
@@ -78,7 +105,7 @@ bool WritePanelGallery(const std::filesystem::path& directory,
       rig.at(rig.now() + kSecond / 2,
              [&] { written &= rig.base.machine.savePng(directory / "aiming_bar.png"); });
       rig.base.machine.pressKey(rig.now() + kSecond, {0x39, false});
-      rig.panel.FlashBar(18);
+      rig.panel.FlashBar(topOfTheStack(rig.s));
       rig.panel.DrawArrow(true, 20, 10);
     }
   }

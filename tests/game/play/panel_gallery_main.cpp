@@ -1,6 +1,7 @@
 // Writes pictures of the status panel and the robot for a look by eye:
 //   panel_gallery OUTPUT_DIR [GAME_DIR]
-// GAME_DIR holds the game's own ROBOT.ZIM; without it a stand-in is drawn.
+// GAME_DIR holds the game's own ROBOT.ZIM and BLOCKS.ZIM; without it stand-ins
+// are drawn.
 #include <cstdio>
 #include <filesystem>
 

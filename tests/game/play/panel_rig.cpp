@@ -3,7 +3,6 @@
 #include "tests/support/pcx_fixture.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace game::test {
 
@@ -25,32 +24,26 @@ PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
     typed.emplace_back(text);
     base.font.Font(text);
   };
-  base.machine.setQuitHandler([this] {
-    if (auto action = std::exchange(due_, nullptr)) action();
-  });
 }
 
 bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int background, int size,
-                         int columns) {
+                         int width, bool shadow) {
   GuiRig reference;
   reference.graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, size);
-  const int textWidth = reference.graph.TextWidth(text);
-  const int width = columns < 0 ? textWidth : std::min(columns, textWidth);
-  const int height = reference.graph.TextHeight(text);
+  reference.font.Shadow = shadow;
+  const int shadowWidth = shadow ? reference.font.ShadowWidth : 0;
+  if (width < 0) width = reference.graph.TextWidth(text) + shadowWidth;
+  const int height = reference.graph.TextHeight(text) + shadowWidth;
   reference.gui.ClearArea(x, y, x + width - 1, y + height - 1, background);
   reference.graph.SetColor(colour);
-  reference.graph.OutTextXY(x, y, text);
+  reference.graph.MoveTo(x, y);
+  reference.font.Font(text);
   for (int py = y; py < y + height; ++py) {
     for (int px = x; px < x + width; ++px) {
       if (pixel(px, py) != reference.pixel(px, py)) return false;
     }
   }
   return true;
-}
-
-void PanelRig::at(uint64_t micros, std::function<void()> action) {
-  due_ = std::move(action);
-  base.machine.schedule({.atMicros = micros, .kind = platform::ScriptedInput::Kind::Quit});
 }
 
 }  // namespace game::test

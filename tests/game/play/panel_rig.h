@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/features/control_robot.h"
@@ -36,14 +37,17 @@ struct PanelRig {
 
   uint8_t pixel(int x, int y) { return base.pixel(x, y); }
   // The screen rectangle shows `text` written at (x, y) in `colour` on
-  // `background`, at text size `size`, and nothing else; only its first
-  // `columns` columns when given.
+  // `background`, at text size `size`, with the shadow of Font when `shadow`,
+  // and nothing else. The rectangle is as wide as the text, or `width`
+  // columns when given, which may reach past the text.
   bool showsText(int x, int y, std::string_view text, int colour, int background, int size = 1,
-                 int columns = -1);
+                 int width = -1, bool shadow = false);
   // Runs `action` from the first wait or poll at or after machine time
-  // `micros`, e.g. to look at the screen in the middle of an animation. One
-  // at a time; an action may ask for the next.
-  void at(uint64_t micros, std::function<void()> action);
+  // `micros`, e.g. to look at the screen in the middle of an animation; an
+  // action may ask for the next.
+  void at(uint64_t micros, std::function<void()> action) {
+    base.machine.at(micros, std::move(action));
+  }
   uint64_t now() { return base.machine.micros(); }
 
   GuiRig base;
@@ -56,15 +60,14 @@ struct PanelRig {
   RobotObj& robot = base.game.robot;
   WellDrawing& well = base.game.well;
   RobotEntrance& entrance = base.game.entrance;
-
- private:
-  std::function<void()> due_;  // the action of at(), which may set the next
 };
 
-// Pictures of every robot pose, the whole panel, a message box, the aiming
-// bar over a row and frames from the middle of the robot's laser, as PNG
-// files in `directory`. The poses come from ROBOT.ZIM in `gameDirectory` when
-// one is given, else from the stand-in. False when a file was not written.
+// Pictures of every robot pose, frames from the middle of the robot's laser,
+// the whole panel beside the well as play begins on a level with start rows
+// and obstacles, a message box and the aiming bar over the top of that well's
+// stack, as PNG files in `directory`. The poses and the cells come from
+// ROBOT.ZIM and BLOCKS.ZIM in `gameDirectory` when one is given, else from
+// the stand-ins. False when a file was not written.
 bool WritePanelGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory = {});
 

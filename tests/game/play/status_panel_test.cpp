@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/play/status_panel.h"
 #include "tests/game/play/panel_rig.h"
 #include "tests/support/test_directory.h"
@@ -87,12 +89,23 @@ const CounterCase kCounterCases[] = {
      11, 1, 100, 11, 100, false},
     {"SBombUse", &StatusPanel::UpdateSBomb, &SaveGameRec::SBomb, &StatusPanel::sbxy, 1, -1, 300, 0,
      101, true},
+    // From two digits to one: nothing of the old number may stay.
+    {"SBombUseAtTen", &StatusPanel::UpdateSBomb, &SaveGameRec::SBomb, &StatusPanel::sbxy, 10, -1,
+     300, 9, 101, true},
+    {"BoosterUseAtEleven", &StatusPanel::UpdateBooster, &SaveGameRec::Booster, &StatusPanel::boxy,
+     11, -1, 100, 10, 96, true},
+    {"RBombUseOfASavedTwelve", &StatusPanel::UpdateRBomb, &SaveGameRec::RBomb, &StatusPanel::rbxy,
+     12, -1, 100, 11, 45, true},
 };
 
-struct CounterTest : PanelTest, ::testing::WithParamInterface<CounterCase> {};
+struct CounterTest : PanelTest, ::testing::WithParamInterface<CounterCase> {
+  // The widest place of a number, the bank's and the boosters', from its x.
+  static constexpr int kPlaceColumns = 21;
+};
 
 TEST_P(CounterTest, CapsPenaltiesAndRedraw) {
   const CounterCase& c = GetParam();
+  rig.base.font.Shadow = true;
   rig.s.ZGame.*c.counter = c.before;
   rig.s.ZGame.TScore = c.scoreBefore;
   setUpBoard();
@@ -106,10 +119,11 @@ TEST_P(CounterTest, CapsPenaltiesAndRedraw) {
   EXPECT_EQ(rig.s.ZGame.*c.counter, c.after);
   EXPECT_EQ(rig.s.ZGame.TScore, c.scoreAfter);
   if (c.redrawn) {
-    // Only the number's cleared place, 11 pixels wide for the bombs, is redrawn.
-    const int place =
-        c.position == &StatusPanel::baxy || c.position == &StatusPanel::boxy ? 21 : 11;
-    EXPECT_TRUE(rig.showsText(at.x, at.y, std::to_string(c.after), 14, ScoreBkColor, 1, place));
+    // The new number alone, with the shadow of Font for the S-bombs, over the
+    // whole place: also where the old number was wider.
+    const bool shadow = c.position == &StatusPanel::sbxy;
+    EXPECT_TRUE(rig.showsText(at.x, at.y, std::to_string(c.after), 14, ScoreBkColor, 1,
+                              kPlaceColumns, shadow));
   } else if (c.scoreAfter == c.scoreBefore) {
     EXPECT_EQ(rig.base.screen(), before) << "a dropped gain draws nothing";
   } else {
@@ -138,6 +152,7 @@ TEST_F(PanelTest, SBombNumberIsWrittenWithTheShadowOfFont) {
   const Coordinate sb = rig.panel.sbxy, ba = rig.panel.baxy;
   // The shadow of Font lands right and below the digit; plain text has none.
   EXPECT_FALSE(rig.showsText(sb.x, sb.y, "4", 14, ScoreBkColor));
+  EXPECT_TRUE(rig.showsText(sb.x, sb.y, "4", 14, ScoreBkColor, 1, -1, true));
   EXPECT_TRUE(rig.showsText(ba.x, ba.y, "1", 14, ScoreBkColor));
 }
 
@@ -223,6 +238,32 @@ TEST_F(BarTest, AboveThirtyShowsItsNumberWithAFullBar) {
   bar.Sub(1);
   EXPECT_EQ(cell(30), 7);
   EXPECT_EQ(cell(29), 1);
+}
+
+TEST_F(BarTest, AnyValueShowsWithinThePlate) {
+  // A saved game may carry any row count. A count that never ends its loop
+  // would hang the run: the alarm ends it instead.
+  constexpr unsigned kHangSeconds = 20;
+  const int plateX1 = 395, plateY1 = 272, plateX2 = 612, plateY2 = 285;
+  for (const int16_t value : {int16_t{32767}, int16_t{31}, int16_t{30}, int16_t{1}, int16_t{0},
+                              int16_t{-1}, int16_t{-32768}}) {
+    SCOPED_TRACE(value);
+    rig.base.paintPattern();
+    bar.Curr = value;
+    alarm(kHangSeconds);
+    bar.Refresh();
+    alarm(0);
+    EXPECT_EQ(bar.Curr, value) << "the value is kept";
+    for (int i = 1; i <= 30; ++i) {
+      ASSERT_EQ(cell(i, 3, 3), i <= value ? 1 : 7) << "cell " << i;
+    }
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (x >= plateX1 && x <= plateX2 && y >= plateY1 && y <= plateY2) continue;
+        ASSERT_EQ(rig.pixel(x, y), GuiRig::pattern(x, y)) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(BarTest, SubStopsAtZeroAndAddAtMax) {

@@ -42,7 +42,7 @@ TEST(WellHelpHooks, HelpInAGameTakesThePieceAndGridAwayAndBringsThemBack) {
   ASSERT_GT(occupiedCells(s), 0);
 
   int occupiedWhileUp = -1;
-  rig.base.machine.onNextWait = [&] { occupiedWhileUp = occupiedCells(s); };
+  rig.base.machine.whenWaiting([&] { occupiedWhileUp = occupiedCells(s); });
   rig.base.machine.typeTextWhenWaiting("\r\r");
   rig.base.game.screens.ToHelp(false);
 

@@ -82,10 +82,10 @@ class ScreensTest : public ::testing::Test {
   }
   void watch(std::vector<Screen>& shots, int waits) {
     if (waits == 0) return;
-    rig.machine.onNextWait = [this, &shots, waits] {
+    rig.machine.whenWaiting([this, &shots, waits] {
       shots.push_back(rig.screen());
       watch(shots, waits - 1);
-    };
+    });
   }
   void clickAt(uint64_t micros) {
     rig.machine.schedule({.atMicros = micros, .kind = Kind::MouseDown, .button = 0});
@@ -254,10 +254,10 @@ TEST_F(ScreensTest, AboutBoxPlaysItsNotesBetweenFixedPausesThatNoKeyCuts) {
     r.machine.typeTextWhenWaiting(" ");
     std::vector<platform::ToneChange> tones;
     uint64_t waitedAt = 0;
-    r.machine.onNextWait = [&] {
+    r.machine.whenWaiting([&] {
       tones = r.machine.toneLog();
       waitedAt = r.machine.micros();
-    };
+    });
     const uint64_t start = r.machine.micros();
     r.screens.ToAbout();
     const std::vector<uint32_t> expected = {NoteHertz(22),        0, NoteHertz(24),        0,
@@ -302,10 +302,10 @@ TEST_F(ScreensTest, OrderingBoxLinesAndClicks) {
   rig.machine.typeTextWhenWaiting(" ");
   std::vector<platform::ToneChange> tones;
   std::vector<Screen> shots;
-  rig.machine.onNextWait = [&] {
+  rig.machine.whenWaiting([&] {
     tones = rig.machine.toneLog();
     shots.push_back(rig.screen());
-  };
+  });
   rig.screens.ToOrderInfo();
   ASSERT_EQ(shots.size(), 1u);
   const Screen& box = shots[0];

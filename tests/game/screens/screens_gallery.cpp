@@ -66,10 +66,10 @@ bool WriteScreensGallery(const std::filesystem::path& directory,
   {
     ScreensRig rig(pictures.path());
     rig.muzix.SoundToggle = SOff;
-    rig.machine.onNextWait = [&] {
+    rig.machine.whenWaiting([&] {
       save(rig, "help_page_one.png");
-      rig.machine.onNextWait = [&] { save(rig, "help_page_two.png"); };
-    };
+      rig.machine.whenWaiting([&] { save(rig, "help_page_two.png"); });
+    });
     rig.machine.typeTextWhenWaiting("  ");
     rig.screens.ToHelp(false);
   }
@@ -80,7 +80,7 @@ bool WriteScreensGallery(const std::filesystem::path& directory,
   for (const auto& [name, show] : boxes) {
     ScreensRig rig(pictures.path());
     rig.muzix.SoundToggle = SOff;
-    rig.machine.onNextWait = [&, file = name] { save(rig, file); };
+    rig.machine.whenWaiting([&, file = name] { save(rig, file); });
     rig.machine.typeTextWhenWaiting(" ");
     (rig.screens.*show)();
   }

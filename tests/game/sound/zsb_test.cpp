@@ -15,8 +15,8 @@
 #include "platform/dos/dos.h"
 #include "platform/machine/headless_machine.h"
 #include "platform/worx/worx.h"
-#include "tests/support/test_directory.h"
 #include "tests/platform/music/midi_builder.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

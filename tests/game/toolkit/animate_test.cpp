@@ -74,9 +74,9 @@ TEST_F(PictureObjectTest, AMissingPictureIsReportedWhenShownAndTheGameGoesOn) {
   EXPECT_TRUE(rig.machine.toneLog().empty()) << "loading reports nothing";
 
   int errorInk = 0;
-  rig.machine.onNextWait = [&] {
+  rig.machine.whenWaiting([&] {
     for (int x = 50; x < 50 + 8 * 12; ++x) errorInk += rig.pixel(x, 53) == 14;
-  };
+  });
   rig.machine.typeTextWhenWaiting("x");
   buttons.Display(125, 154, 0);
   EXPECT_GT(errorInk, 0) << "\"GX ERROR: -1\" shown until a key";

@@ -1,15 +1,8 @@
 #include "tests/game/toolkit/gui_test_rig.h"
 
-#include <utility>
-
 #include "game/toolkit/windows.h"
 
 namespace game::test {
-
-void WatchedMachine::waitingForInput() {
-  if (auto watcher = std::exchange(onNextWait, nullptr)) watcher();
-  HeadlessMachine::waitingForInput();
-}
 
 GuiRig::GuiRig(std::optional<std::filesystem::path> directory)
     : game(machine, {.directory = directory.value_or(scratch.path()),
@@ -55,7 +48,7 @@ bool WriteGuiGallery(const std::filesystem::path& directory) {
   {
     GuiRig rig;
     rig.muzix.SoundToggle = SOff;
-    rig.machine.onNextWait = [&] { written &= rig.machine.savePng(directory / "menu.png"); };
+    rig.machine.whenWaiting([&] { written &= rig.machine.savePng(directory / "menu.png"); });
     rig.machine.typeTextWhenWaiting("\r");
     rig.menus.MenuChoice(320, 175, 160, "Music", "NO MUSIC|Music A|Music B|Random", 2);
   }

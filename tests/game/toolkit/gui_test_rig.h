@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "game/shell/game.h"
@@ -13,17 +14,6 @@
 #include "tests/support/test_directory.h"
 
 namespace game::test {
-
-// A headless machine that can look at the screen while the program waits for
-// input, e.g. while a menu is up.
-class WatchedMachine : public platform::HeadlessMachine {
- public:
-  // Runs once, the next time the program waits for input.
-  std::function<void()> onNextWait;
-
- protected:
-  void waitingForInput() override;
-};
 
 // The game on a headless machine in the 640x350 mode, its files read from
 // `directory` (a new folder of the test's own when none is given), with its
@@ -42,7 +32,7 @@ struct GuiRig {
   static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3 + 1) & 15); }
 
   testsupport::TestDirectory scratch;
-  WatchedMachine machine;
+  platform::HeadlessMachine machine;
   PascalRandom random{1234};
   std::ostringstream consoleText;
   Game game;

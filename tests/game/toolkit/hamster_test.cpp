@@ -14,6 +14,9 @@ using Kind = platform::ScriptedInput::Kind;
 
 class HamsterTest : public ::testing::Test {
  protected:
+  // The driver's range follows the video mode: the game's 640x350.
+  HamsterTest() { machine.video().setMode(platform::VideoMode::Ega640x350); }
+
   void Click(int button) {
     machine.schedule({.atMicros = machine.micros(), .kind = Kind::MouseDown, .button = button});
     machine.delay(1);

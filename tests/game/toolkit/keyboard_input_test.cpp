@@ -185,13 +185,16 @@ TEST_F(KeyboardInputTest, CursorKeysOfBothBlocksReadAsZeroAndScanCode) {
   }
 }
 
-TEST_F(KeyboardInputTest, ClearingTheBufferKeepsAPendingScanCode) {
+TEST_F(KeyboardInputTest, ClearingTheBufferDropsAKeyReadHalfway) {
   machine.keyboard().store({0, 0x3B});  // F1
   machine.keyboard().store({'a', 0x1E});
   EXPECT_EQ(keys.ReadKey(), 0);
   keys.clrkey();
-  EXPECT_FALSE(machine.keyboard().waiting());
-  EXPECT_EQ(keys.ReadKey(), 59);
+  EXPECT_FALSE(keys.KeyPressed());
+  machine.keyboard().store({0xE0, 0x48});  // grey Up
+  EXPECT_EQ(keys.ReadKey(), 0);
+  keys.ClrKey();
+  EXPECT_FALSE(keys.KeyPressed());
 }
 
 TEST_F(KeyboardInputTest, PauseEndsAfterTheFirstTickAtWhichAKeyWaits) {
@@ -214,12 +217,26 @@ TEST_F(KeyboardInputTest, PauseEndsAfterTheFirstTickAtWhichAKeyWaits) {
   EXPECT_TRUE(keys.KeyPressed());
 }
 
-TEST_F(KeyboardInputTest, WaitDropsAWaitingKeyAndTheKeyThatEndsIt) {
-  StoreKey('a');
-  machine.typeWhenWaiting({0x30});  // b
-  keys.Wait();
-  EXPECT_FALSE(machine.typedKeysPending());
-  EXPECT_FALSE(keys.KeyPressed());
+TEST_F(KeyboardInputTest, WaitDropsAWaitingKeyWholeAndTheKeyThatEndsIt) {
+  const struct {
+    const char* what;
+    platform::Keystroke waiting;
+    bool readHalfway;
+  } cases[] = {
+      {"a character", {'a', 0x1E}, false},
+      {"a grey cursor key", {0xE0, 0x48}, false},
+      {"a function key", {0, 0x3B}, false},
+      {"a function key read halfway", {0, 0x3B}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.keyboard().store(c.waiting);
+    if (c.readHalfway) keys.ReadKey();
+    machine.typeWhenWaiting({0x30});  // b
+    keys.Wait();
+    EXPECT_FALSE(machine.typedKeysPending()) << "Wait waited for the next key";
+    EXPECT_FALSE(keys.KeyPressed());
+  }
 }
 
 TEST_F(KeyboardInputTest, WaitEndsWhenAClickIsReleased) {

@@ -39,7 +39,7 @@ class MenuTest : public ::testing::Test {
 TEST_F(MenuTest, LayoutWithTheDefaultHighlighted) {
   rig.muzix.SoundToggle = SOff;
   std::vector<uint8_t> seen;
-  rig.machine.onNextWait = [&] {
+  rig.machine.whenWaiting([&] {
     seen = {insideButton(1),
             insideButton(2),
             insideButton(3),
@@ -49,7 +49,7 @@ TEST_F(MenuTest, LayoutWithTheDefaultHighlighted) {
             rig.pixel(kClientX + 3, kClientY + 3),
             rig.pixel(kClientX + 50, kClientY + 19),
             rig.pixel(kClientX + 50, kClientY + 20)};
-  };
+  });
   rig.machine.typeTextWhenWaiting("\r");
   EXPECT_EQ(choose("One|Two|Three", 2), 2);
   // Client background 3, exclusive-or filled with 1 in the highlighted button,
@@ -88,9 +88,9 @@ TEST_F(MenuTest, CornerTooCloseToTheEdgeIsMirrored) {
   rig.muzix.SoundToggle = SOff;
   std::vector<uint8_t> corners;
   // One choice: height 29, so top = |10 - (14 + 27)| = 31; left = |10 - 50| = 40.
-  rig.machine.onNextWait = [&] {
+  rig.machine.whenWaiting([&] {
     corners = {rig.pixel(40, 31), rig.pixel(140, 31), rig.pixel(40, 87), rig.pixel(39, 31)};
-  };
+  });
   rig.machine.typeTextWhenWaiting("\r");
   EXPECT_EQ(rig.menus.MenuChoice(10, 10, 100, "T", "Only", 1), 1);
   EXPECT_EQ(corners, (std::vector<uint8_t>{15, 8, 8, 0}));

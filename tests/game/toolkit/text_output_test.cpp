@@ -86,7 +86,7 @@ TEST(ReadFnt, ShowsTheCursorAfterTheText) {
   rig.graph.SetColor(15);
   rig.graph.MoveTo(100, 40);
   std::vector<uint8_t> whileWaiting;
-  rig.machine.onNextWait = [&] { whileWaiting = rig.screen(); };
+  rig.machine.whenWaiting([&] { whileWaiting = rig.screen(); });
   rig.machine.typeTextWhenWaiting("\r");
   std::string s = "ab";
   rig.font.ReadFnt(s, 10, '_', {KeyType::Enter});

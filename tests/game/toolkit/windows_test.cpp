@@ -304,11 +304,11 @@ TEST_F(WindowTest, BevelOutlines) {
 
 TEST_F(WindowTest, ErrorReportWaitsForAKeyAndErasesItself) {
   int shown = 0;
-  rig.machine.onNextWait = [&] {
+  rig.machine.whenWaiting([&] {
     for (int y = 50; y < 58; ++y) {
       for (int x = 50; x < 50 + 8 * 12; ++x) shown += rig.pixel(x, y) == 14;
     }
-  };
+  });
   rig.machine.typeTextWhenWaiting("xy");
   rig.gui.GXErr(-2);
   EXPECT_GT(shown, 0) << "\"GX ERROR: -2\" in yellow";

@@ -311,7 +311,7 @@ TEST_P(TileLoadTest, TriesEachMemoryKindInTurnAndReportsFailures) {
   rig.base.paintPattern();
   rig.gui.FullPort();
   std::vector<int> shownColours;
-  rig.base.machine.onNextWait = [&] { shownColours.push_back(rig.pixel(70, 50)); };
+  rig.base.machine.whenWaiting([&] { shownColours.push_back(rig.pixel(70, 50)); });
   for (size_t i = 0; i < c.reported.size(); ++i) rig.base.machine.typeTextWhenWaiting("ok\r");
   const auto before = rig.base.screen();
 

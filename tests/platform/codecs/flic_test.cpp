@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -199,10 +200,31 @@ TEST_P(FlicBadHeader, DoesNotOpen) {
 INSTANTIATE_TEST_SUITE_P(Cases, FlicBadHeader, testing::ValuesIn(badHeaders()),
                          [](const auto& test) { return test.param.name; });
 
-// A 4x3 FLC whose second frame is the given chunk, after a sound first frame.
-std::vector<uint8_t> withSecondFrame(const FlicChunk& chunk) {
+// An FLC (4x3 unless told) whose second frame is the given chunk, after a
+// sound first frame.
+std::vector<uint8_t> withSecondFrame(const FlicChunk& chunk, int width = 4, int height = 3) {
   const FlicChunk black{13, {}, {}};
-  return buildFlic(kFlc, 4, 3, 10, {{black}, {chunk}});
+  return buildFlic(kFlc, width, height, 10, {{black}, {chunk}});
+}
+
+// A crafted word delta for a 16-pixel-wide picture: line-skip words of at most
+// 16384 rows each that add up to `rows`, then one line whose packet copies 16
+// chosen bytes. Rows past an int's range would wrap a row number kept in an
+// int to a negative one that passes bounds checks.
+FlicChunk wordDeltaSkipping(uint64_t rows) {
+  constexpr uint64_t kMaxSkip = 0x4000;
+  std::vector<uint8_t> body;
+  platform::ByteWriter out(body);
+  out.u16(1);
+  for (uint64_t skip = 0; rows > 0; rows -= skip) {
+    skip = std::min(rows, kMaxSkip);
+    out.u16(static_cast<uint16_t>(0x10000 - skip));
+  }
+  out.u16(1);  // one packet: no column skip, copy 8 words
+  out.u8(0);
+  out.u8(8);
+  out.fill(16, 0xEE);
+  return {7, body, {}};
 }
 
 struct BadFrame {
@@ -234,6 +256,16 @@ std::vector<BadFrame> badFrames() {
       {"LineDeltaPastWidth", withSecondFrame({12, {0, 0, 1, 0, 1, 3, 2, 1, 1}, {}}),
        FlicError::BadChunk},
       {"WordDeltaSkipPastHeight", withSecondFrame({7, {1, 0, 0xFC, 0xFF, 0, 0}, {}}),
+       FlicError::BadChunk},
+      {"WordDeltaSkipToJustPastTheLastRow", withSecondFrame(wordDeltaSkipping(3), 16, 3),
+       FlicError::BadChunk},
+      {"WordDeltaSkipsOverflowTheRow", withSecondFrame(wordDeltaSkipping(1ull << 31), 16, 3),
+       FlicError::BadChunk},
+      {"WordDeltaSkipsWrapTheRowBeforeThePicture",
+       withSecondFrame(wordDeltaSkipping((1ull << 32) - 1), 16, 3), FlicError::BadChunk},
+      {"WordDeltaColumnSkipPastWidth", withSecondFrame({7, {1, 0, 2, 0, 3, 0, 2, 0}, {}}),
+       FlicError::BadChunk},
+      {"LineDeltaColumnSkipPastWidth", withSecondFrame({12, {0, 0, 1, 0, 1, 5, 0}, {}}),
        FlicError::BadChunk},
       {"WordDeltaPastWidth", withSecondFrame({7, {1, 0, 1, 0, 0, 3, 1, 1, 1, 1, 1, 1}, {}}),
        FlicError::BadChunk},

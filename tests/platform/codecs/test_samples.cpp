@@ -110,6 +110,15 @@ std::vector<uint8_t> buildFlic(uint16_t magic, int width, int height, uint32_t s
   return bytes;
 }
 
+FlicChunk solidByteRun(int width, int height, uint8_t colour) {
+  if (width < 1 || width > 127) throw std::invalid_argument("solidByteRun: width");
+  FlicChunk chunk{15, {}, {}};
+  for (int y = 0; y < height; ++y) {
+    chunk.body.insert(chunk.body.end(), {1, static_cast<uint8_t>(width), colour});
+  }
+  return chunk;
+}
+
 std::vector<uint8_t> handmadeFli() {
   std::vector<uint8_t> raw(8 * 4);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i);

@@ -30,6 +30,9 @@ using FlicFrameChunks = std::vector<FlicChunk>;
 std::vector<uint8_t> buildFlic(uint16_t magic, int width, int height, uint32_t speed,
                                const std::vector<FlicFrameChunks>& frames);
 
+// A byte-run chunk that fills a picture of width 1..127 with one colour.
+FlicChunk solidByteRun(int width, int height, uint8_t colour);
+
 // An 8x4 FLI of three frames: 64-level colours and a raw copy, a line
 // delta, black.
 std::vector<uint8_t> handmadeFli();

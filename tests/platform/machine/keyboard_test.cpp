@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/machine/headless_machine.h"
 
@@ -257,6 +258,54 @@ TEST(BiosKeyboard, ClearEmptiesTheBuffer) {
   kb.store({7, 7});
   EXPECT_EQ(kb.take(), (Keystroke{7, 7}));
   EXPECT_FALSE(kb.waiting());
+}
+
+// The keypad's digit keys, by digit.
+constexpr std::array<PcKey, 10> kPad = {mainKey(0x52), mainKey(0x4F), mainKey(0x50), mainKey(0x51),
+                                        mainKey(0x4B), mainKey(0x4C), mainKey(0x4D), mainKey(0x47),
+                                        mainKey(0x48), mainKey(0x49)};
+
+struct AltEntryCase {
+  const char* what;
+  PcKey alt;
+  std::vector<PcKey> keys;  // pressed and released one by one while Alt is held
+  std::vector<Keystroke> whileHeld;
+  std::vector<Keystroke> atRelease;
+};
+
+std::vector<Keystroke> takeAll(BiosKeyboard& kb) {
+  std::vector<Keystroke> typed;
+  while (const auto k = kb.take()) typed.push_back(*k);
+  return typed;
+}
+
+TEST(BiosKeyboard, KeypadDigitsWithAltTypeTheirCharacterCodeWhenAltIsReleased) {
+  const PcKey leftAlt = mainKey(0x38), rightAlt = greyKey(0x38);
+  const AltEntryCase cases[] = {
+      {"2 4 7", leftAlt, {kPad[2], kPad[4], kPad[7]}, {}, {{247, 0}}},
+      {"with the right Alt", rightAlt, {kPad[6], kPad[5]}, {}, {{'A', 0}}},
+      {"modulo 256", leftAlt, {kPad[3], kPad[0], kPad[1]}, {}, {{45, 0}}},
+      {"a code of 0 types nothing", leftAlt, {kPad[2], kPad[5], kPad[6]}, {}, {}},
+      {"Alt alone", leftAlt, {}, {}, {}},
+      {"another key starts the code again",
+       leftAlt,
+       {kPad[9], kA, kPad[6], kPad[6]},
+       {{0, 0x1E}},
+       {{'B', 0}}},
+      {"the grey cursor keys are no digits", leftAlt, {kPad[5], greyKey(0x50)}, {{0, 0xA0}}, {}},
+  };
+  for (const AltEntryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BiosKeyboard kb;
+    kb.keyDown(c.alt, kAlt, 0, 0);
+    for (const PcKey key : c.keys) {
+      kb.keyDown(key, kAlt, 0, 0);
+      kb.keyUp(key, 0);
+    }
+    EXPECT_EQ(takeAll(kb), c.whileHeld);
+    kb.keyUp(c.alt, 0);
+    EXPECT_EQ(takeAll(kb), c.atRelease);
+  }
 }
 
 TEST(Typematic, DelayAndRateAreTheAtKeyboards) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
 
@@ -27,6 +30,135 @@ TEST(MachineClock, EmulatedCostIsPaidInMachineTime) {
   m.delay(1);
   EXPECT_EQ(m.micros(), 3500u);
 }
+
+// --- Time and pace
+
+struct WorkCase {
+  const char* name;
+  void (*work)(HeadlessMachine&);
+  uint64_t microsPerRound;  // the work's and the poll's
+};
+
+TEST(MachinePace, ALoopThatWorksBetweenItsPollsIsNeverIdle) {
+  constexpr uint64_t kRounds = 1000;  // ten times the run of empty polls that goes idle
+  const WorkCase cases[] = {
+      {"a tone change", [](HeadlessMachine& m) { m.sound(20000); }, 10 + 1},
+      {"a transition step", [](HeadlessMachine& m) { m.charge(40); }, 40 + 1},
+      {"drawing", [](HeadlessMachine& m) { m.video().touch(); }, 0 + 1},
+      {"a wait", [](HeadlessMachine& m) { m.delay(1); }, 1000 + 1},
+  };
+  for (const WorkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessMachine m;
+    bool idle = false;
+    m.whenWaiting([&] { idle = true; });
+    for (uint64_t round = 0; round < kRounds; ++round) {
+      c.work(m);
+      m.keyWaiting();
+    }
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(m.micros(), kRounds * c.microsPerRound) << "no poll slept";
+  }
+}
+
+TEST(MachinePace, EmptyPollsWithNothingBetweenGoIdleAfterARun) {
+  HeadlessMachine m;
+  int polls = 0, idleAt = 0;
+  m.whenWaiting([&] { idleAt = polls; });
+  while (idleAt == 0) {
+    ++polls;
+    m.keyWaiting();
+  }
+  EXPECT_EQ(idleAt, 100);
+  EXPECT_EQ(m.micros(), 10'000u) << "the idle poll slept its longest";
+}
+
+// A machine on a clock of its own whose sleeps overshoot, as a host's do.
+class OvershootingMachine : public Machine {
+ public:
+  static constexpr uint64_t kOvershoot = 300;
+  void hostWorks(uint64_t micros) { clock_ += micros; }
+
+ protected:
+  uint64_t clockMicros() override { return clock_; }
+  void sleepUntil(uint64_t clock) override {
+    if (clock > clock_) clock_ = clock + kOvershoot;
+  }
+  void pumpEvents() override {}
+  void present() override {}
+
+ private:
+  uint64_t clock_ = 0;
+};
+
+TEST(MachinePace, WaitsAreDeadlinesSoOvershootsDoNotAddUp) {
+  constexpr uint64_t kRounds = 1000;
+  const struct {
+    const char* name;
+    void (*work)(Machine&);
+    uint64_t microsPerRound;
+  } cases[] = {
+      {"waits", [](Machine& m) { m.delay(1); }, 1000},
+      {"work and waits",
+       [](Machine& m) {
+         m.charge(250);
+         m.delay(1);
+       },
+       1250},
+      {"work paid for", [](Machine& m) { m.charge(700); }, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OvershootingMachine m;
+    for (uint64_t round = 0; round < kRounds; ++round) c.work(m);
+    EXPECT_GE(m.micros(), kRounds * c.microsPerRound);
+    EXPECT_LE(m.micros(), kRounds * c.microsPerRound + OvershootingMachine::kOvershoot);
+  }
+}
+
+TEST(MachinePace, TheChainStartsAfreshWhenTheMachineFallsBehindByMoreThanATick) {
+  OvershootingMachine m;
+  m.delay(10);
+  m.hostWorks(5'000);
+  m.delay(20);
+  EXPECT_EQ(m.micros(), 30'000 + OvershootingMachine::kOvershoot) << "from the last deadline";
+  m.hostWorks(100'000);  // e.g. a picture was loaded
+  const uint64_t before = m.micros();
+  m.delay(20);
+  EXPECT_EQ(m.micros(), before + 20'000 + OvershootingMachine::kOvershoot)
+      << "a whole wait after the pause";
+}
+
+TEST(MachinePace, TheChainStartsAfreshAfterWaitingOnThePlayer) {
+  const struct {
+    const char* name;
+    ScriptedInput answer;
+    void (*await)(HeadlessMachine&);
+  } cases[] = {
+      {"a key",
+       {.atMicros = 7'000, .kind = ScriptedInput::Kind::KeyDown, .key = kEnter},
+       [](HeadlessMachine& m) { m.readKey(); }},
+      {"a mouse button",
+       {.atMicros = 7'000, .kind = ScriptedInput::Kind::MouseDown},
+       [](HeadlessMachine& m) {
+         while (m.mouseStatus().buttons == 0) {
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessMachine m;
+    m.delay(5);
+    m.schedule(c.answer);
+    c.await(m);
+    const uint64_t answered = m.micros();
+    EXPECT_NEAR(answered, 7'000, 1) << "and the poll that saw it";
+    m.delay(10);
+    EXPECT_EQ(m.micros(), answered + 10'000);
+  }
+}
+
+// --- Input
 
 TEST(MachineInput, BusyPollingWaitsForScriptedInputWithoutSpinning) {
   HeadlessMachine m;
@@ -69,6 +201,7 @@ TEST(MachineInput, ATimeLimitStopsAProgramWaitingForever) {
 
 TEST(MachineMouse, DriverFollowsTheHostAndCountsMotion) {
   HeadlessMachine m;
+  m.video().setMode(VideoMode::Ega640x350);
   ASSERT_TRUE(m.mouseReset());
   m.schedule({.atMicros = 10, .kind = ScriptedInput::Kind::MouseMove, .x = 400, .y = 100});
   m.schedule({.atMicros = 10, .kind = ScriptedInput::Kind::MouseDown, .button = 1});
@@ -85,6 +218,42 @@ TEST(MachineMouse, DriverFollowsTheHostAndCountsMotion) {
   EXPECT_EQ(dx, 0);
   m.mouse().present = false;
   EXPECT_FALSE(m.mouseReset());
+}
+
+TEST(MachineMouse, TheDriversRangeFollowsTheVideoMode) {
+  HeadlessMachine m;
+  const struct {
+    VideoMode mode;
+    MouseRange range;
+  } cases[] = {
+      {VideoMode::Ega640x350, {640, 350}},
+      {VideoMode::Vga640x480, {640, 480}},
+      {VideoMode::Text80x25, {640, 200}},
+      {VideoMode::Mcga320x200, {640, 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range.height);
+    m.video().setMode(c.mode);
+    ASSERT_TRUE(m.mouseReset());
+    auto status = m.mouseStatus();
+    EXPECT_EQ(status.x, c.range.width / 2);
+    EXPECT_EQ(status.y, c.range.height / 2);
+    m.schedule(
+        {.atMicros = m.micros(), .kind = ScriptedInput::Kind::MouseMove, .x = 5000, .y = 5000});
+    m.delay(1);
+    status = m.mouseStatus();
+    EXPECT_EQ(status.x, c.range.width - 1);
+    EXPECT_EQ(status.y, c.range.height - 1);
+    m.mouseMoveTo(-3, 10'000);
+    status = m.mouseStatus();
+    EXPECT_EQ(status.x, 0);
+    EXPECT_EQ(status.y, c.range.height - 1);
+  }
+  m.video().setMode(VideoMode::Vga640x480);
+  m.mouseMoveTo(600, 470);
+  m.video().setMode(VideoMode::Ega640x350);
+  EXPECT_EQ(m.mouseStatus().y, 349) << "a smaller mode keeps the cursor inside";
+  EXPECT_EQ(m.mouseStatus().x, 600);
 }
 
 // A small program: draws a pixel per key and beeps, so two runs can be compared.
@@ -108,6 +277,51 @@ ScriptRun runScript() {
     m.noSound();
   }
   return {m.frame().pixels, m.toneLog(), m.micros()};
+}
+
+TEST(HeadlessMachine, WorkRunsAtItsMachineTimeFromAWaitOrPoll) {
+  HeadlessMachine m;
+  std::vector<std::string> ran;
+  const auto note = [&](const char* what) {
+    ran.push_back(std::string(what) + " " + std::to_string(m.micros()));
+  };
+  m.at(30'000, [&] {
+    note("first");
+    m.at(m.micros() + 5'000, [&] { note("asked for"); });
+  });
+  m.at(30'000, [&] { note("second"); });
+  m.at(10'000, [&] { note("earlier"); });
+  m.delay(100);
+  EXPECT_EQ(ran, (std::vector<std::string>{"earlier 10000", "first 30000", "second 30000",
+                                           "asked for 35000"}));
+  EXPECT_EQ(m.micros(), 100'000u) << "the wait keeps its length";
+
+  m.at(0, [&] { note("passed"); });
+  m.keyWaiting();
+  EXPECT_EQ(ran.back(), "passed 100000") << "a time already passed: the next poll";
+
+  uint64_t ranAt = 0;
+  m.at(200'000, [&] { ranAt = m.micros(); });
+  while (ranAt == 0) m.keyWaiting();
+  EXPECT_EQ(ranAt, 200'000u) << "an idle poll wakes for the work";
+}
+
+TEST(HeadlessMachine, WorkForTheNextWaitForInputRunsThenBeforeItsKey) {
+  HeadlessMachine m;
+  std::vector<std::string> ran;
+  m.whenWaiting([&] {
+    ran.push_back(m.keyboard().waiting() ? "first, a key waiting" : "first");
+    m.whenWaiting([&] { ran.push_back("asked for"); });
+  });
+  m.whenWaiting([&] { ran.push_back("second"); });
+  m.typeWhenWaiting(kEnter);
+  m.typeWhenWaiting(kEnter);
+  m.delay(500);
+  EXPECT_TRUE(ran.empty()) << "a plain wait does not wait for input";
+  m.readKey();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+  m.readKey();
+  EXPECT_EQ(ran.back(), "asked for") << "work given by work: the wait after";
 }
 
 TEST(HeadlessMachine, SameScriptSameFramesAndLogs) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/machine/program_exit.h"
@@ -197,7 +199,7 @@ TEST_F(SdlWindow, PointerDrivesTheMouseThroughThePicture) {
   settle();
   ASSERT_TRUE(machine_->mouseReset());
   const ScreenPoint target{100, 50};
-  const ScreenPoint window = machine_->screen().toWindow(target);
+  const ScreenPoint window = machine_->screen().toWindow(target, machine_->mouse().range());
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = window.x;
@@ -213,6 +215,53 @@ TEST_F(SdlWindow, PointerDrivesTheMouseThroughThePicture) {
   EXPECT_EQ(status.x, target.x);
   EXPECT_EQ(status.y, target.y);
   EXPECT_EQ(status.buttons, 2);
+}
+
+TEST_F(SdlWindow, ThePointerReachesTheWholePictureInBothModes) {
+  SDL_WarpMouseGlobal(0, 0);
+  for (const VideoMode mode : {VideoMode::Ega640x350, VideoMode::Vga640x480}) {
+    video().setMode(mode);
+    settle();
+    SCOPED_TRACE(video().height());
+    ASSERT_TRUE(machine_->mouseReset());
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(machine_->screen().renderer(), &outW, &outH);
+    SDL_GetWindowSize(machine_->screen().window(), &winW, &winH);
+    const PictureRect rect = machine_->screen().pictureRect();
+    // The window point over the picture's output pixel (px, py).
+    const auto moveTo = [&](int px, int py) {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.x = (rect.x + px) * winW / outW;
+      motion.motion.y = (rect.y + py) * winH / outH;
+      push(motion);
+      settle();
+      return machine_->mouseStatus();
+    };
+    const auto corner = moveTo(rect.w - 1, rect.h - 1);
+    EXPECT_EQ(corner.x, 639);
+    EXPECT_EQ(corner.y, video().height() - 1);
+    const auto middle = moveTo(rect.w / 2, rect.h / 2);
+    EXPECT_NEAR(middle.x, 320, 1);
+    EXPECT_NEAR(middle.y, video().height() / 2, 1);
+  }
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+TEST_F(SdlWindow, ALongSequenceOfShortWaitsKeepsItsPaceAndAPauseEndsNoWait) {
+  settle();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000; ++i) machine_->delay(1);
+  EXPECT_NEAR(millisSince(start), 1000, 20) << "within 2 %";
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the program busy elsewhere
+  start = std::chrono::steady_clock::now();
+  machine_->delay(30);
+  EXPECT_GE(millisSince(start), 30);
 }
 
 TEST_F(SdlWindow, ClosingTheWindowEndsTheProgram) {
