@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "game/shell/random.h"
@@ -29,10 +30,18 @@ class WatchedMachine : public platform::HeadlessMachine {
  public:
   // Runs once, the next time the program waits for input.
   std::function<void()> onNextWait;
+  // Runs at every tone change, before it is logged.
+  std::function<void(const platform::ToneChange&)> onTone;
 
  protected:
   void waitingForInput() override;
+  void emitTone(platform::ToneChange change) override;
 };
+
+// The pixels of the 8x8 text at (x, y) of a 640-pixel-wide `screen` that
+// differ from `text` in `ink` on `paper`: 0 when the text is there.
+int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string_view text,
+                   uint8_t ink, uint8_t paper);
 
 // The game's kits on a headless machine in the 640x350 mode, with the window,
 // text and menu units over them; files are read from `directory`. The mouse
