@@ -1,7 +1,5 @@
 #include "game/records/saved_games.h"
 
-#include <span>
-
 #include "game/records/key_def.h"
 #include "game/state/record_codec.h"
 #include "platform/dos/dos.h"
@@ -18,6 +16,11 @@ constexpr int16_t kFirstCredits = 1;
 std::optional<std::string> SaveFileName(std::string_view name) {
   if (name.empty()) return std::nullopt;
   return std::string(name) + ".SAV";
+}
+
+std::optional<SaveGameRec> ReadSaveFile(std::span<const uint8_t> file) {
+  if (file.size() < SaveGameRecSize) return std::nullopt;
+  return decodeRecord<SaveGameRec>(file.first(SaveGameRecSize));
 }
 
 void InitGame2Start(SaveGameRec& G) {
@@ -48,9 +51,7 @@ GameLoad ZSaveG::LoadGame(std::string_view Name, SaveGameRec& G) {
     return GameLoad::NewGame;
   }
   const auto bytes = dos_.readFile(*file);
-  if (!bytes || bytes->size() < SaveGameRecSize) return GameLoad::Damaged;
-  const auto record =
-      decodeRecord<SaveGameRec>(std::span<const uint8_t>(*bytes).first(SaveGameRecSize));
+  const auto record = bytes ? ReadSaveFile(*bytes) : std::nullopt;
   if (!record) return GameLoad::Damaged;
   G = *record;
   return GameLoad::Loaded;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,10 @@ namespace game {
 // none (DOS could not create ".SAV"), so nothing is ever saved, loaded or
 // deleted under it.
 std::optional<std::string> SaveFileName(std::string_view name);
+
+// The record a save file holds: its first record's worth, when it has that
+// much and it is a record.
+std::optional<SaveGameRec> ReadSaveFile(std::span<const uint8_t> file);
 
 // Puts the values a regular game starts from into G; RBuf, BSpeed and KeyDef
 // stay as they were.

@@ -49,6 +49,14 @@ ScoreBType BlankScoreTable() {
   return table;
 }
 
+std::optional<ScoreBType> ReadScoreFile(std::span<const uint8_t> file) {
+  return decodeRecord<ScoreBType>(file);
+}
+
+ScoreBType ReadShortGameFile(const ScoreBType& table, std::span<const uint8_t> file) {
+  return decodeRecordOver(table, file).value_or(table);
+}
+
 PlayerInfo NewEntry(std::string_view Name, int32_t Level, int32_t Score,
                     const platform::DosDate& date) {
   return {
@@ -75,7 +83,7 @@ void ScoreB::LoadScore() {
   keepOffDisk_ = false;
   if (!dos_.fileExists(FileName)) return InitScore();
   const auto bytes = dos_.readFile(FileName);
-  const auto table = bytes ? decodeRecord<ScoreBType>(*bytes) : std::nullopt;
+  const auto table = bytes ? ReadScoreFile(*bytes) : std::nullopt;
   if (table) {
     ScoreData = *table;
     return;
@@ -134,8 +142,7 @@ void ScoreObj::InitDat() {
 
 void ScoreObj::Load() {
   if (!dos_.fileExists(FName)) return InitDat();
-  if (const auto bytes = dos_.readFile(FName))
-    SData = decodeRecordOver(SData, *bytes).value_or(SData);
+  if (const auto bytes = dos_.readFile(FName)) SData = ReadShortGameFile(SData, *bytes);
 }
 
 bool ScoreObj::Save() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ class ScoreObj;
 
 // Every entry named " ", with level 0, score 0 and the date 0/0/2000.
 ScoreBType BlankScoreTable();
+// The table SCORE.HSC holds, when it holds exactly one.
+std::optional<ScoreBType> ReadScoreFile(std::span<const uint8_t> file);
+// A short-game table read from its file over `table`: as far as the file
+// reaches, one table's worth at most.
+ScoreBType ReadShortGameFile(const ScoreBType& table, std::span<const uint8_t> file);
 // Entry 13 of a table: the name, the low 16 bits of the level, the score and
 // the date.
 PlayerInfo NewEntry(std::string_view Name, int32_t Level, int32_t Score,
