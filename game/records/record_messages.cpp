@@ -10,8 +10,16 @@
 namespace game {
 
 namespace {
+
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kYellow = 14;
+constexpr uint8_t kWhite = 15;
+
+constexpr MessageLine kSaveDamaged[] = {
+    {kYellow, " "}, {kYellow, "  Saved game is damaged!"},      {kYellow, "  Can't continue!"},
+    {kYellow, ""},  {kWhite, "  Use \"Start New Game menu.\""},
+};
+
 }  // namespace
 
 void InitInfoA(Obj3DWindow& box) {
@@ -39,6 +47,10 @@ void InfoMessage(Obj3DGui& gui, ReadFont& font, std::span<const MessageLine> lin
   Obj3DWindow box(gui);
   InitInfoA(box);
   InfoMessage(gui, font, box, lines);
+}
+
+void SaySaveDamaged(Obj3DGui& gui, ReadFont& font, Obj3DWindow& InfoA) {
+  InfoMessage(gui, font, InfoA, kSaveDamaged);
 }
 
 void SayNotSaved(Obj3DGui& gui, ReadFont& font) {

@@ -29,6 +29,10 @@ void InfoMessage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
 // The same in a box of its own.
 void InfoMessage(Obj3DGui& gui, ReadFont& font, std::span<const MessageLine> lines);
 
+// The continue flow's word that the player's save cannot be loaded, in
+// `InfoA`: "Saved game is damaged!", "Can't continue!".
+void SaySaveDamaged(Obj3DGui& gui, ReadFont& font, Obj3DWindow& InfoA);
+
 // Tells the player, in the status window that said the game was being saved,
 // that it was not: "NOT SAVED!" in yellow on the line below the current
 // position, the error buzz, then until a key or a click. The caller closes

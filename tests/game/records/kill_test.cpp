@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,25 +112,27 @@ TEST(KillTest, AWriterKilledAtAnyMomentLeavesEveryFileWhole) {
   const auto seed = static_cast<uint32_t>(Setting("ZORVANT_KILL_SEED", std::random_device{}()));
   SCOPED_TRACE("ZORVANT_KILL_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> moment(0, 8000);  // microseconds after the start
+  std::uniform_int_distribution<int> moment(0, 15000);  // microseconds after the start
   testsupport::TestDirectory dir;
   const Files files(dir.path());
-  uint32_t seen = 0;  // the highest generation found so far
+  // Each file's generation so far: it may move on, never back, and a file
+  // once there stays.
+  std::array<uint32_t, 4> seen{};
   int progressed = 0;
   for (unsigned long run = 1; run <= runs; ++run) {
-    const uint32_t first = static_cast<uint32_t>(run) * 100'000;
+    const uint32_t first = static_cast<uint32_t>(run) * 10'000;
     const pid_t writer = StartWriter(dir.path(), first);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     kill(writer, SIGKILL);
     const int status = WaitFor(writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in run " << run;
-    const auto found = {files.save(), files.table("SCORE.HSC"), files.table("SG.HS1"),
-                        files.name()};
-    for (const auto& g : found) {
-      ASSERT_TRUE(g.has_value()) << "a torn file after run " << run;
-      ASSERT_TRUE(*g != 0 || seen == 0) << "a file lost after run " << run;
-      if (*g >= first) ++progressed;
-      seen = std::max(seen, *g);
+    const std::array found = {files.save(), files.table("SCORE.HSC"), files.table("SG.HS1"),
+                              files.name()};
+    for (size_t i = 0; i < found.size(); ++i) {
+      ASSERT_TRUE(found[i].has_value()) << "a torn file " << i << " after run " << run;
+      ASSERT_GE(*found[i], seen[i]) << "file " << i << " lost or gone back after run " << run;
+      if (*found[i] >= first) ++progressed;
+      seen[i] = *found[i];
     }
     // A file begun when the writer was killed may stay, one per record.
     ASSERT_LE(files.entries(), 8u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,22 @@ TEST_F(PlayerNameTest, NoLetsThePlayerTypeAnotherName) {
 }
 
 TEST_F(PlayerNameTest, TheFieldTakesEightCharacters) {
+  bool seen = false;
+  std::function<void()> watch = [&] {
+    // The field's line is 65 pixels down InfoA's client area; the name starts
+    // right of the glyph >>.
+    seen = seen || TextMismatches(rig.screen(), 164 + 8, 144 + 65,
+                                  "\xAF"
+                                  "abcdefgh",
+                                  15, 0) == 0;
+    rig.machine.onNextWait = watch;
+  };
+  rig.machine.onNextWait = watch;
   answer(2);
   rig.machine.typeTextWhenWaiting("abcdefghij\r");
   EXPECT_EQ(rig.users.ContinueUserInfo(), 0);
   EXPECT_EQ(rig.users.UserName, "abcdefgh");
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(PlayerNameTest, AnInvalidOrEmptyNameIsRefusedWithTheBuzz) {
