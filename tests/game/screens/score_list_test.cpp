@@ -163,6 +163,22 @@ TEST_F(ScoreListTest, ATableThatCouldNotBeSavedIsReportedAfterTheList) {
   EXPECT_EQ(shots.size(), 1u) << "told once";
 }
 
+TEST_F(ScoreListTest, ADamagedTableIsReportedOverTheListWhichThenShowsBlank) {
+  testing::WriteBytes(dir.path() / "SCORE.HSC", std::vector<uint8_t>(100, 0x41));
+  pictureEachWait(2);
+  rig.lists.ToScoreList();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(TextMismatches(shots[0], 164, 154, "  High scores were damaged!", 14, 0), 0);
+  const std::vector<Screen> list{shots[1]};
+  shots = list;
+  EXPECT_EQ(lineMismatches(0, Rule('\xD5', '\xD1', '\xB8')), 0);
+  EXPECT_EQ(
+      lineMismatches(3, "\xB3    1 \xB3          \xB3 0        \xB3       0 \xB3  0/ 0/2000 \xB3"),
+      0);
+  EXPECT_EQ(lineMismatches(15, Rule('\xD4', '\xCF', '\xBE')), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "SCORE.HSC.damaged"));
+}
+
 TEST_F(ScoreListTest, TheShortGameListShowsItsTableAndHissesUntilAKey) {
   ScoreObj table(rig.gui, rig.font, rig.dos, rig.lists, "SG.HS1");
   table.SData[0] = {"Bob", 1001, 500, {2024, 2, 29}};
