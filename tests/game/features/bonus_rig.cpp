@@ -1,6 +1,8 @@
 #include "tests/game/features/bonus_rig.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -76,6 +78,26 @@ struct Watcher {
 
 void WatchUntil(PanelRig& rig, uint64_t from, std::function<bool()> look, uint64_t every) {
   rig.at(from, Watcher{rig, std::move(look), every});
+}
+
+std::string CursorPath(int from, int to) {
+  std::string keys;
+  const int dx = (to - 1) % 4 - (from - 1) % 4, dy = (to - 1) / 4 - (from - 1) / 4;
+  keys.append(static_cast<size_t>(std::abs(dx)), dx < 0 ? '4' : '6');
+  keys.append(static_cast<size_t>(std::abs(dy)), dy < 0 ? '8' : '2');
+  return keys + " ";
+}
+
+std::filesystem::path BonusPictures(const std::filesystem::path& gameDirectory,
+                                    const std::filesystem::path& spare) {
+  const bool complete =
+      !gameDirectory.empty() &&
+      std::ranges::all_of(
+          std::initializer_list<const char*>{"BG2.ZIM", "BG3.ZIM", "ZMC.ZIM", "ROBOT.ZIM"},
+          [&](const char* name) { return std::filesystem::exists(gameDirectory / name); });
+  if (complete) return gameDirectory;
+  std::filesystem::create_directories(spare);
+  return WriteBonusPictures(spare) ? spare : std::filesystem::path{};
 }
 
 uint64_t PressKeys(platform::HeadlessMachine& machine, uint64_t from, std::string_view keys,

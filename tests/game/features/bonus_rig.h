@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,5 +42,21 @@ void WatchUntil(PanelRig& rig, uint64_t from, std::function<bool()> look, uint64
 // keyboard.
 uint64_t PressKeys(platform::HeadlessMachine& machine, uint64_t from, std::string_view keys,
                    uint64_t gap);
+
+// The keys that take the hidden images game's cursor from one cell to
+// another with the digit keys, then pick there with the space bar.
+std::string CursorPath(int from, int to);
+
+// Pictures of both bonus games, as PNG files in `directory`: a key lit in the
+// sequence, the pictures' preview and a game under way. The pictures come
+// from `gameDirectory` when it holds them, else from the stand-ins. False
+// when a file was not written.
+bool WriteBonusGallery(const std::filesystem::path& directory,
+                       const std::filesystem::path& gameDirectory = {});
+// A folder with the pictures of the bonus games and the end screen: the game
+// directory when it holds them all, else `spare` with the stand-ins written;
+// empty when they could not be written.
+std::filesystem::path BonusPictures(const std::filesystem::path& gameDirectory,
+                                    const std::filesystem::path& spare);
 
 }  // namespace game::testing

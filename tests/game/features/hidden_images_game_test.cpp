@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,22 +33,12 @@ int CellY(int cell) {
   return 103 + 30 * ((cell - 1) / 4) + 15;
 }
 
-// The keys that take the cursor from one cell to another with the digit
-// keys, then pick there with the space bar.
-std::string Path(int from, int to) {
-  std::string keys;
-  const int dx = (to - 1) % 4 - (from - 1) % 4, dy = (to - 1) / 4 - (from - 1) / 4;
-  keys.append(static_cast<size_t>(std::abs(dx)), dx < 0 ? '4' : '6');
-  keys.append(static_cast<size_t>(std::abs(dy)), dy < 0 ? '8' : '2');
-  return keys + " ";
-}
-
 // Finding the pairs of the test's deal, cell c and c + 8, from `first` on,
 // the cursor at `cursor`.
 std::string PairsFrom(int cursor, int first) {
   std::string keys;
   for (int cell = first; cell <= 8; ++cell) {
-    keys += Path(cursor, cell) + Path(cell, cell + 8);
+    keys += CursorPath(cursor, cell) + CursorPath(cell, cell + 8);
     cursor = cell + 8;
   }
   return keys;
@@ -114,7 +103,7 @@ TEST_F(HiddenImagesTest, ASameCellTwiceAndAWrongPairAreMissesAndCoveredAgain) {
   const uint64_t end = pressFromStart(
       "  "
       " " +
-      Path(1, 2) + PairsFrom(2, 1));
+      CursorPath(1, 2) + PairsFrom(2, 1));
   std::vector<uint8_t> cellOne;  // the colours cell 1 shows, one after another
   bool resultShown = false;
   WatchUntil(rig, kPlayFrom, [&] {
@@ -142,15 +131,15 @@ TEST_F(HiddenImagesTest, ASameCellTwiceAndAWrongPairAreMissesAndCoveredAgain) {
 TEST_F(HiddenImagesTest, MatchedCellsCannotBePicked) {
   // The space bar on a found cell only asks again: on cell 9 for a first
   // pick, and on cell 1 for a second pick.
-  pressFromStart(Path(1, 1) + Path(1, 9) + " " + Path(9, 2) + Path(2, 10) + Path(10, 3) +
-                 Path(3, 1) + Path(1, 11) + PairsFrom(11, 4));
+  pressFromStart(CursorPath(1, 1) + CursorPath(1, 9) + " " + CursorPath(9, 2) + CursorPath(2, 10) +
+                 CursorPath(10, 3) + CursorPath(3, 1) + CursorPath(1, 11) + PairsFrom(11, 4));
   bonus.BrainGame3(points, energy, 13);
   EXPECT_EQ(points, 800) << "no miss";
   EXPECT_EQ(energy, 42);
 }
 
 TEST_F(HiddenImagesTest, EscapeInEitherPickEndsTheGameWithoutPayment) {
-  for (const std::string& keys : {std::string("6\x1b"), Path(1, 2) + "22\x1b"}) {
+  for (const std::string& keys : {std::string("6\x1b"), CursorPath(1, 2) + "22\x1b"}) {
     PanelRig r{directory.path()};
     r.base.machine.setTimeLimit(600'000'000);
     ScriptedRandom deal{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -286,6 +275,15 @@ INSTANTIATE_TEST_SUITE_P(ByLevel, PreviewTest,
                          ::testing::Values(PreviewCase{6, 100}, PreviewCase{10, 100},
                                            PreviewCase{11, 80}, PreviewCase{13, 80},
                                            PreviewCase{23, 80}));
+
+TEST(BonusGalleryTest, WritesItsPictures) {
+  testsupport::TestDirectory dir;
+  ASSERT_TRUE(WriteBonusGallery(dir.path() / "gallery"));
+  for (const char* name :
+       {"sequence_game.png", "hidden_images_preview.png", "hidden_images_play.png"}) {
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "gallery" / name), 0u) << name;
+  }
+}
 
 }  // namespace
 }  // namespace game::testing

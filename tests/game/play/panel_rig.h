@@ -37,9 +37,9 @@ struct PanelRig {
   uint8_t pixel(int x, int y) { return base.pixel(x, y); }
   // The screen rectangle shows `text` written at (x, y) in `colour` on
   // `background`, at text size `size`, and nothing else; only its first
-  // `columns` columns when given.
+  // `columns` columns when given. On display page `page`.
   bool showsText(int x, int y, std::string_view text, int colour, int background, int size = 1,
-                 int columns = -1);
+                 int columns = -1, int page = 0);
   // Runs `action` from the first wait or poll at or after machine time
   // `micros`, e.g. to look at the screen in the middle of an animation. One
   // at a time; an action may ask for the next.
