@@ -7,10 +7,43 @@
 
 #include "game/features/hidden_images_game.h"
 #include "game/features/sequence_game.h"
+#include "game/sound/muzix.h"
+#include "platform/machine/machine.h"
+#include "tests/game/toolkit/gui_test_rig.h"
 #include "tests/game/well/test_doubles.h"
 
 namespace game {
 namespace {
+
+// --- The jingles
+
+TEST(BrainJinglesTest, NotesEndOnTheTicksOfTheirLengths) {
+  struct Case {
+    void (*jingle)(Muzix&);
+    std::vector<uint32_t> notes;
+    std::vector<uint32_t> endTicks;  // after the first note began, on a tick
+  };
+  const Case cases[] = {
+      {Correct1,
+       {NoteTable[Muzix::C4], NoteTable[Muzix::E4], NoteTable[Muzix::G4], NoteTable[Muzix::C5]},
+       {1, 2, 3, 6}},
+      {Wrong2, {NoteTable[Muzix::C1], NoteTable[Muzix::D1]}, {2, 4}},
+  };
+  for (const Case& c : cases) {
+    testing::GuiRig rig;
+    rig.muzix.Timer(1);
+    const uint32_t start = rig.machine.biosTicks();
+    c.jingle(rig.muzix);
+    const auto& log = rig.machine.toneLog();
+    ASSERT_EQ(log.size(), 2 * c.notes.size());
+    for (size_t i = 0; i < c.notes.size(); ++i) {
+      EXPECT_EQ(log[2 * i].hertz, c.notes[i]) << i;
+      EXPECT_EQ(log[2 * i + 1].hertz, 0u) << "not held";
+      EXPECT_EQ(log[2 * i + 1].atMicros, platform::Machine::microsOfTick(start + c.endTicks[i]))
+          << i;
+    }
+  }
+}
 
 // --- Sequence memory
 

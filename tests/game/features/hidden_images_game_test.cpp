@@ -81,7 +81,8 @@ struct HiddenImagesTest : ::testing::Test {
 
 TEST_F(HiddenImagesTest, FindingEveryPairAtOncePaysInFullWithTwoJingles) {
   bool resultShown = false;
-  const uint64_t end = pressFromStart(PairsFrom(1, 1));
+  const std::string keys = PairsFrom(1, 1);
+  const uint64_t end = pressFromStart(keys);
   watchResult(end, [&] {
     resultShown = rig.showsText(124, 109, " 0 mistake(s).", 15, 0) &&
                   rig.showsText(124, 129, " +600 points!", 15, 0) &&
@@ -94,6 +95,16 @@ TEST_F(HiddenImagesTest, FindingEveryPairAtOncePaysInFullWithTwoJingles) {
   EXPECT_EQ(TimesPlayed(notes(), kCorrect), 2);
   EXPECT_EQ(TimesPlayed(notes(), kHClick), 8) << "a click for every pair";
   EXPECT_EQ(TimesPlayed(notes(), kWrong), 0);
+  // Every key of the play beeps for 50 ms.
+  const auto& log = rig.base.machine.toneLog();
+  int beeps = 0;
+  for (size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i].hertz != 2040) continue;
+    ++beeps;
+    EXPECT_EQ(log[i + 1].hertz, 0u);
+    EXPECT_NEAR(static_cast<double>(log[i + 1].atMicros - log[i].atMicros), 50'000.0, 100.0);
+  }
+  EXPECT_EQ(beeps, static_cast<int>(keys.size()));
   EXPECT_EQ(rig.pixel(CellX(1), CellY(1)), GuiRig::pattern(CellX(1), CellY(1)))
       << "the window is closed";
 }
@@ -211,6 +222,7 @@ TEST_F(HiddenImagesTest, TheCursorBlinksByExclusiveOrOnTheCell) {
   PressKeys(rig.base.machine, 3 * kSecond, "\x1b", 0);
   bonus.BrainGame3(points, energy, 6);
   EXPECT_TRUE(ringsSeen);
+  for (const auto& t : rig.base.machine.toneLog()) EXPECT_EQ(t.hertz, 0u) << "silent";
   ASSERT_EQ(corner.size(), 6u);
   for (size_t i = 1; i + 1 < corner.size(); ++i) {
     EXPECT_EQ(corner[i].second ^ corner[i - 1].second, 8);
@@ -243,6 +255,28 @@ TEST_F(HiddenImagesTest, KeysShortenTheInstructionsAndThePreview) {
   EXPECT_NEAR(static_cast<double>(cellOne[1].first), kInstructionsKey + kTick, kTick);
   EXPECT_EQ(cellOne[2].second, CardColour(0)) << "covered for play";
   EXPECT_NEAR(static_cast<double>(cellOne[2].first), kPreviewKey + kTick, kTick);
+}
+
+TEST_F(HiddenImagesTest, TheCellsLieInAGridOfFortyByThirtyPixels) {
+  bool looked = false;
+  WatchUntil(rig, kInstructionsKey + 3 * kTick, [&] {
+    looked = true;
+    for (int cell = 1; cell <= 16; ++cell) {
+      const int left = 124 + 40 * ((cell - 1) % 4), top = 103 + 30 * ((cell - 1) / 4);
+      const uint8_t picture = CardColour((cell - 1) % 8 + 1);
+      EXPECT_EQ(rig.pixel(left, top), picture) << cell;
+      EXPECT_EQ(rig.pixel(left + 39, top + 29), picture) << cell;
+    }
+    EXPECT_NE(rig.pixel(123, 118), CardColour(1)) << "nothing left of cell 1";
+    EXPECT_NE(rig.pixel(284, 118), CardColour(4)) << "nothing right of cell 4";
+    EXPECT_NE(rig.pixel(144, 102), CardColour(1)) << "nothing above cell 1";
+    return true;
+  });
+  PressKeys(rig.base.machine, kInstructionsKey, " ", 0);
+  PressKeys(rig.base.machine, kPreviewKey, " ", 0);
+  PressKeys(rig.base.machine, kPlayFrom, "\x1b", 0);
+  bonus.BrainGame3(points, energy, 6);
+  EXPECT_TRUE(looked);
 }
 
 // Without keys the instructions stay 300 ticks and the preview by the level.

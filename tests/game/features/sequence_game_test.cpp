@@ -173,21 +173,26 @@ TEST_F(SequenceGameTest, TheKeysAndInstructionsStandInTheWindow) {
   EXPECT_TRUE(looked);
 }
 
-// When key 1 is lit and how long, from the start of a game.
+// When key 1 is lit and how long, from the start of a game, and when key 2
+// is first lit.
 struct LitPeriods {
   explicit LitPeriods(PanelRig& rig) {
     WatchUntil(rig, 0, [this, &rig] {
       const bool lit = rig.pixel(146, 170) == KeyLitColour;
-      if (lit && since == 0) since = rig.now();
+      if (lit && since == 0) {
+        since = rig.now();
+        if (starts.empty()) starts.push_back(since);
+      }
       if (!lit && since != 0) {
         lengths.push_back(rig.now() - since);
         since = 0;
       }
+      if (secondKeyAt == 0 && rig.pixel(186, 170) == KeyLitColour) secondKeyAt = rig.now();
       return lengths.size() == 2;
     });
   }
-  uint64_t since = 0;
-  std::vector<uint64_t> lengths;
+  uint64_t since = 0, secondKeyAt = 0;
+  std::vector<uint64_t> starts, lengths;
 };
 
 TEST_F(SequenceGameTest, AnAnsweredKeyLightsForItsNote) {
@@ -225,6 +230,9 @@ TEST_P(HoldTest, ShownKeysStayLitForTheNoteAndTheLevelsHoldTime) {
   play(c.level, c.argument, std::string("123451").substr(0, firstTurn) + "5");
   ASSERT_FALSE(lit.lengths.empty());
   EXPECT_NEAR(static_cast<double>(lit.lengths[0]), (2.0 + c.holdTicks) * kTick, 1100.0);
+  EXPECT_NEAR(static_cast<double>(lit.secondKeyAt - lit.starts[0]), (3.0 + c.holdTicks) * kTick,
+              1100.0)
+      << "a tick at rest before the next key";
   if (!c.soundOn) {
     for (const auto& tone : rig.base.machine.toneLog()) EXPECT_EQ(tone.hertz, 0u);
   }

@@ -87,6 +87,9 @@ TEST_F(EndScreenTest, DrawsOnTheSecondPageAndShowsTheGameScreenAgainUntouched) {
     EXPECT_EQ(At(page, x + 5, kRobotTop + 5), PoseColour(RNor)) << x;
     EXPECT_EQ(At(page, x + 5, kRobotTop + 40), PoseColour(RNor)) << x;
     EXPECT_EQ(At(page, x + 5, kRobotTop - 1), 0) << x;
+    EXPECT_EQ(At(page, x, kRobotTop), PoseColour(RNor)) << x;
+    EXPECT_EQ(At(page, x - 1, kRobotTop), 0) << x;
+    EXPECT_EQ(At(page, x + 31, kRobotTop), 0) << x;
   }
   // The 100 x 60 picture: centred across, its top 20 pixels above the middle
   // of its height, clipped by nothing.
