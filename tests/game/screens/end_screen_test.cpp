@@ -290,6 +290,23 @@ TEST_F(EndScreenTest, AMissingPictureIsReportedAndTheScreenGoesOn) {
   EXPECT_EQ(machine().video().visualPage(), 0);
 }
 
+TEST_F(EndScreenTest, TheTallModeHasASecondPageForItToo) {
+  int driver = platform::bgi::VGA, mode = platform::bgi::VGAHi;
+  rig.base.graph.InitGraph(driver, mode, "");
+  rig.base.kit.gxSetDisplay(platform::gxVGA_12);
+  rig.base.muzix.SoundToggle = SOff;
+  const std::vector<uint8_t> before = Page(rig.base, 0);
+  bool celebrated = false;
+  machine().onNextWait = [&] {
+    celebrated = machine().video().visualPage() == 1 &&
+                 machine().video().page(1)[224 * 640 + 369] == CelebrationColour;
+  };
+  play("Zorvant");
+  EXPECT_TRUE(celebrated);
+  EXPECT_EQ(Page(rig.base, 0), before);
+  EXPECT_EQ(machine().video().visualPage(), 0);
+}
+
 TEST(EndScreenGalleryTest, WritesItsPictures) {
   testsupport::TestDirectory dir;
   ASSERT_TRUE(WriteEndScreenGallery(dir.path() / "gallery"));
