@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "tests/support/test_directory.h"
 
 namespace game::test {
+
+// The pixels of the 8x8 text at (x, y) of a 640-pixel-wide `screen` that
+// differ from `text` in `ink` on `paper`: 0 when the text is there.
+int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string_view text,
+                   uint8_t ink, uint8_t paper);
 
 // The game on a headless machine in the 640x350 mode, its files read from
 // `directory` (a new folder of the test's own when none is given), with its
