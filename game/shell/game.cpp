@@ -27,12 +27,21 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       entrance(gui, font, state, robot, panel, well, typeThroughTypewriter()),
       GMSG(gui),
       Verif(gui),
+      InfoWin(gui),
+      users(gui, font, menus, dos, console),
+      saves(dos, users.UserName),
+      scores(gui, font, dos),
+      scoreLists(gui, font, state, scores, users.UserName, InfoWin),
       pieceSounds(muzix, weapon),
       arithmetic(gui, font, random),
       energy(state, panel, menus),
       warps(state, panel, menus, muzix),
       rowCheck(gui, state, random, well, panel, robot, arithmetic, energy, warps),
-      bombs(gui, state, random, panel, robot, well, rowCheck) {
+      bombs(gui, state, random, panel, robot, well, rowCheck),
+      currentGameSave(gui, font, state, Verif, saves),
+      playKeys(gui, state, random, well, panel, robot, bombs, screens, SB, currentGameSave, GMSG),
+      gameOver(gui, state, random, tiles, panel, scores, scoreLists, saves, users.UserName),
+      fallingPiece(gui, state, random, well, robot, pieceSounds, playKeys, rowCheck, gameOver) {
   defineFixedWindows();
 }
 
@@ -41,6 +50,8 @@ void Game::defineFixedWindows() {
   Verif.Init(233, 167, 403, 237, 0, 7);
   Verif.SetHeader("STATUS");
   Verif.HW = 6;
+  InfoWin.Init(65, 30, 502, 200, 0, 7);
+  InfoWin.SetHeader("INFORMATION");
 }
 
 }  // namespace game

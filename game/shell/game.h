@@ -10,10 +10,18 @@
 #include "game/features/energy.h"
 #include "game/features/robot.h"
 #include "game/features/warp.h"
+#include "game/flows/falling_piece.h"
+#include "game/flows/game_over.h"
+#include "game/flows/play_keys.h"
 #include "game/flows/row_check.h"
+#include "game/flows/save_current_game.h"
 #include "game/play/status_panel.h"
+#include "game/records/saved_games.h"
+#include "game/records/score_b.h"
+#include "game/records/user_scr.h"
 #include "game/screens/help_well_hooks.h"
 #include "game/screens/info_screens.h"
+#include "game/screens/score_list.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
 #include "game/sound/zsb.h"
@@ -91,17 +99,29 @@ class Game {
   InfoScreens screens;
   RobotEntrance entrance;
 
-  // --- The fixed windows of play: one-line messages, short status boxes
+  // --- The fixed windows of play: one-line messages, short status boxes,
+  // information
   Obj3DWindow GMSG;
   Obj3DWindowHead Verif;
+  Obj3DWindowHead InfoWin;
 
-  // --- Play: the features and the flows of a game in progress
+  // --- The player's records: the name, the saved games, the high scores
+  UserScr users;
+  ZSaveG saves;
+  ScoreB scores;
+  ScoreLists scoreLists;
+
+  // --- Play: the features, then the flows of a game in progress
   SpeakerPieceSounds pieceSounds;
   ArithmeticGame arithmetic;
   EnergyConversion energy;
   Warps warps;
   RowCheck rowCheck;
   Bombs bombs;
+  CurrentGameSave currentGameSave;
+  PlayKeys playKeys;
+  GameOverFlow gameOver;
+  FallingPiece fallingPiece;
 
   // Types the panel's and the robot's messages: the screens' CrazyText.
   TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };

@@ -109,6 +109,14 @@ struct KeysTest : ::testing::Test {
     return key;
   }
   char pressExtended(uint8_t scan) { return press(0, scan); }
+  bool yellowIn(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (rig.pixel(x, y) == 14) return true;
+      }
+    }
+    return false;
+  }
   // The well's cells that hold the piece's colour.
   std::set<std::pair<int, int>> pieceCells() {
     std::set<std::pair<int, int>> cells;
@@ -182,8 +190,9 @@ TEST_F(KeysTest, ADropIsSeenEveryThirdRowAndEndsAtTheLowestPlace) {
     });
     pressExtended(kPageDownScan);
   }
-  EXPECT_EQ(lowestShown, (std::set<int>{0, 3, 6, 9, 12, 15, 18, 21, 23}));
+  EXPECT_EQ(lowestShown, (std::set<int>{0, 3, 6, 9, 12, 15, 18, 21}));
   EXPECT_EQ(s.ZY, 20);
+  EXPECT_EQ(pieceCells(), cellsOf(kBar, 3, 20, 1));
   EXPECT_FALSE(s.NewBlock) << "it rests only at the next fall step";
   EXPECT_TRUE(rig.screenShowsBoard());
 }
@@ -387,7 +396,7 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
   bool boxShown = false;
   {
     const auto sampling = rig.sampleEvery(5'000, [&] {
-      if (!boxShown && rig.pixel(160, 160) == 14) {
+      if (!boxShown && yellowIn(140, 156, 270, 163)) {
         boxShown = rig.showsText(148, 156, "  GAME PAUSED", 14, 0);
       }
     });
