@@ -39,7 +39,8 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       rowCheck(gui, state, random, well, panel, robot, arithmetic, energy, warps),
       bombs(gui, state, random, panel, robot, well, rowCheck),
       currentGameSave(gui, font, state, Verif, saves),
-      playKeys(gui, state, random, well, panel, robot, bombs, screens, SB, currentGameSave, GMSG),
+      playKeys(gui, state, random, well, panel, robot, bombs, screens, SB, currentGameSave, GMSG,
+               setup.debugSwitch),
       gameOver(gui, state, random, tiles, panel, scores, scoreLists, saves, users.UserName),
       fallingPiece(gui, state, random, well, robot, pieceSounds, playKeys, rowCheck, gameOver) {
   defineFixedWindows();

@@ -50,6 +50,8 @@ struct GameSetup {
   std::ostream* textMirror = &std::cout;  // where the text screen's lines also go
   // The source of R(n); the game's own generator when none is given.
   RandomSource* random = nullptr;
+  // The key pair that switches the hidden debug mode during play.
+  DebugSwitchKeys debugSwitch{};
 };
 
 // The whole game on one machine: its state, the kits it runs on and every

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "game/records/key_def.h"
 #include "game/records/saved_games.h"
 #include "game/records/score_b.h"
+#include "game/sound/muzix.h"
 #include "game/state/record_codec.h"
 #include "game/well/level.h"
 #include "game/well/well.h"
@@ -159,6 +161,28 @@ TEST_F(GameEndTest, EscapeSavesTheGameWithTheWellWithoutTheFallingPiece) {
   expected.Board = well;
   EXPECT_EQ(*saved, expected);
   EXPECT_EQ(s.Board, well);
+}
+
+TEST_F(GameEndTest, ASaveThatCannotBeWrittenIsToldAndTheOldFileStays) {
+  s.GlbDelay = s.BlockDelay = 20;
+  const SaveGameRec start = saveLevelStart();
+  rig.base.machine.faults().writesRefused = true;
+  rig.base.muzix.SoundToggle = SOn;
+  rig.base.machine.pressKey(rig.now() + 10 * kTick, kEscape);
+  rig.base.machine.typeTextWhenWaiting("\r");  // after "NOT SAVED!"
+  const size_t mark = rig.toneMark();
+  rig.game.fallingPiece.StartBlock();
+
+  EXPECT_TRUE(s.Escaped);
+  EXPECT_EQ(savedGame(), start);
+  EXPECT_FALSE(rig.base.machine.typedKeysPending()) << "the message waited for a key";
+  const std::vector<uint32_t> tones = rig.tonesSince(mark);
+  const auto hum = std::ranges::find(tones, 40u);
+  ASSERT_NE(hum, tones.end()) << "the hum while the status window is up";
+  const std::vector<uint32_t> clicks{NoteTable[Muzix::C6], 0, NoteTable[Muzix::E6], 0,
+                                     NoteTable[Muzix::C6], 0, NoteTable[Muzix::E6], 0};
+  EXPECT_NE(std::search(hum, tones.end(), clicks.begin(), clicks.end()), tones.end())
+      << "two clicks after it";
 }
 
 TEST_F(GameEndTest, EscapeInAShortGameSavesNothing) {
