@@ -241,6 +241,31 @@ TEST_F(KeysTest, ABoosterLiftsThePieceNineRowsIntoTheHiddenRows) {
   EXPECT_EQ(s.ZGame.TEnergy, -3);
 }
 
+TEST_F(KeysTest, TheBoostersSweepAndChirpsKeepTheirTimeWithSoundOff) {
+  s.ZGame.Booster = 2;
+  for (const OnOffType sound : {SOn, SOff}) {
+    place(kBar, 3, 12);
+    rig.base.muzix.SoundToggle = sound;
+    const size_t mark = rig.toneMark();
+    const uint64_t start = rig.now();
+    pressExtended(kUpScan);
+    EXPECT_NEAR(static_cast<double>(rig.now() - start), (61 + 9 * 10) * 1e3, 1'000.0) << sound;
+    std::vector<uint32_t> tones = rig.tonesSince(mark);
+    std::erase(tones, 0u);
+    if (sound == SOff) {
+      EXPECT_TRUE(tones.empty());
+      continue;
+    }
+    ASSERT_EQ(tones.size(), 61u + 9u);
+    for (int i = 0; i <= 60; ++i) EXPECT_EQ(tones[static_cast<size_t>(i)], 2u * (570 + i));
+    for (size_t i = 61; i < tones.size(); ++i) {
+      EXPECT_GE(tones[i], 5000u);
+      EXPECT_LT(tones[i], 6000u);
+    }
+    ErasePiece(s, rig.well);
+  }
+}
+
 TEST_F(KeysTest, ABoosterStopsUnderABlock) {
   s.ZGame.Booster = 2;
   wall(4, 0);
