@@ -251,6 +251,23 @@ TEST(TuneAnalysis, APhraseIsKnownInAnyKeyAndTempoButOnlyOverAllItsBars) {
   EXPECT_TRUE(tunec::sharedPhrase(threeBars, 3));
 }
 
+TEST(TuneAnalysis, DrumPhrasesMatchSoundForSound) {
+  const auto groove = [](int tempo, const std::string& drums) {
+    return scoreOf("T" + std::to_string(tempo),
+                   "tempo " + std::to_string(tempo) +
+                       "\npart drums channel 10\nsection A\ndrums: " + drums + "\nsong A\n");
+  };
+  const auto rock = groove(120, "(kick4 snare kick8 kick snare4)*4 |");
+  const auto sameAtAnotherTempo = groove(150, "(kick4 snare kick8 kick snare4)*4 |");
+  const auto clapped = groove(150, "(kick4 clap kick8 kick clap4)*4 |");
+  const std::vector<tunec::TuneScore> same{rock, sameAtAnotherTempo};
+  const auto shared = tunec::sharedPhrase(same, 4);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->second.channel, 9);
+  const std::vector<tunec::TuneScore> different{rock, clapped};
+  EXPECT_FALSE(tunec::sharedPhrase(different, 4));
+}
+
 TEST(TuneAnalysis, APartPannedToOneSidePlaysThereOnly) {
   const auto smf = compiled(
       "tempo 120\npart left channel 1 program 80 pan 0\npart right channel 2 program 80 pan 127\n"
