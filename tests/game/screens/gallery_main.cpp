@@ -1,9 +1,11 @@
-// Writes pictures of the game's windows, menu and information screens into a
+// Writes pictures of the game's windows, menu, information screens and records
+// into a
 // folder: gallery DIRECTORY [GAME_DIRECTORY]. The title box shows the game
 // directory's title picture when it has one.
 #include <cstdio>
 #include <optional>
 
+#include "tests/game/screens/score_list_rig.h"
 #include "tests/game/screens/screens_rig.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
   if (argc == 3) gameDirectory = argv[2];
   bool written = game::test::WriteGuiGallery(argv[1]);
   written &= game::test::WriteScreensGallery(argv[1], gameDirectory);
+  written &= game::test::WriteRecordsGallery(argv[1]);
   return written ? 0 : 1;
 }
