@@ -12,13 +12,21 @@ void PlayRig::start(uint8_t gameIconX) {
   setUpPlay();
 }
 
-void PlayRig::sampleEvery(uint64_t step, uint64_t until, std::function<void()> sample) {
-  const uint64_t next = now() + step;
-  if (next > until) return;
-  at(next, [this, step, until, sample = std::move(sample)] {
+namespace {
+void SampleFrom(platform::HeadlessMachine& machine, uint64_t at, uint64_t step,
+                std::shared_ptr<bool> on, std::function<void()> sample) {
+  machine.at(at, [&machine, at, step, on, sample] {
+    if (!*on) return;
     sample();
-    sampleEvery(step, until, sample);
+    SampleFrom(machine, at + step, step, on, sample);
   });
+}
+}  // namespace
+
+PlayRig::Sampling PlayRig::sampleEvery(uint64_t step, std::function<void()> sample) {
+  auto on = std::make_shared<bool>(true);
+  SampleFrom(base.machine, now() + step, step, on, std::move(sample));
+  return Sampling(on);
 }
 
 void PlayRig::fillRow(int16_t y, BlkNumType n, std::vector<int> gaps) {

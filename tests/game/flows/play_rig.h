@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/state/game_state.h"
@@ -18,9 +19,20 @@ struct PlayRig : FeaturesRig {
   // The screen of play for a well of gameIconX + 1 columns.
   void start(uint8_t gameIconX);
 
-  // Calls `sample` at every `step` of machine time from now until `until`,
-  // from the waits and polls of whatever runs meanwhile.
-  void sampleEvery(uint64_t step, uint64_t until, std::function<void()> sample);
+  // Calls `sample` at every `step` of machine time from now on, from the
+  // waits and polls of whatever runs meanwhile, until the returned scope
+  // ends.
+  class Sampling {
+   public:
+    explicit Sampling(std::shared_ptr<bool> on) : on_(std::move(on)) {}
+    ~Sampling() { *on_ = false; }
+    Sampling(const Sampling&) = delete;
+    Sampling& operator=(const Sampling&) = delete;
+
+   private:
+    std::shared_ptr<bool> on_;
+  };
+  [[nodiscard]] Sampling sampleEvery(uint64_t step, std::function<void()> sample);
 
   // Rows of resting blocks: every live column of row y holds `n` except
   // those listed.

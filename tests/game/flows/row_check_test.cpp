@@ -139,13 +139,12 @@ struct RowCheckTest : ::testing::Test {
   int hopsDuring(const std::function<void()>& run) {
     int hops = 0;
     bool inAir = false;
-    rig.sampleEvery(5'000, rig.now() + 60'000'000, [&] {
+    const auto sampling = rig.sampleEvery(5'000, [&] {
       const bool air = rig.pixel(rig.robot.RX + 5, rig.robot.RY + 5) == RJ2;
       hops += air && !inAir;
       inAir = air;
     });
     run();
-    rig.at(UINT64_MAX, [] {});
     return hops;
   }
   // The band of well row y on screen, where WipeY writes.
@@ -180,14 +179,13 @@ struct RowCheckTest : ::testing::Test {
   std::map<int16_t, std::vector<uint8_t>> textsDuring(const std::vector<int16_t>& watched,
                                                       const std::function<void()>& run) {
     std::map<int16_t, std::vector<uint8_t>> seen;
-    rig.sampleEvery(1'000, rig.now() + 60'000'000, [&] {
+    const auto sampling = rig.sampleEvery(1'000, [&] {
       for (int16_t y : watched) {
         const std::vector<uint8_t> now = band(y);
         if (!seen.contains(y) && std::ranges::count(now, 14) > 0) seen[y] = now;
       }
     });
     run();
-    rig.at(UINT64_MAX, [] {});
     return seen;
   }
 };
