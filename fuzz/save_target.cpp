@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "fuzz/targets.h"
 #include "game/records/saved_games.h"
 #include "game/state/record_codec.h"
-#include "fuzz/targets.h"
 
 namespace fuzz {
 

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
+#include "fuzz/targets.h"
 #include "game/records/score_b.h"
 #include "game/state/record_codec.h"
-#include "fuzz/targets.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "game/records/user_scr.h"
 #include "fuzz/targets.h"
+#include "game/records/user_scr.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 #include "game/screens/score_list.h"
 
-#include "game/state/game_state.h"
 #include "game/sound/muzix.h"
+#include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_directory.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

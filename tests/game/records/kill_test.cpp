@@ -23,9 +23,9 @@
 #include "game/records/saved_games.h"
 #include "game/records/score_b.h"
 #include "game/records/user_scr.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/records/kill_records.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

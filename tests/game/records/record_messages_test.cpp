@@ -6,8 +6,8 @@
 
 #include "game/records/saved_games.h"
 #include "game/toolkit/windows.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

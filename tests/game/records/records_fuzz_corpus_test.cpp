@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/targets.h"
 #include "game/records/key_def.h"
 #include "game/records/score_b.h"
 #include "game/state/record_codec.h"
 #include "tests/support/fuzz_corpus.h"
-#include "fuzz/targets.h"
 
 namespace game {
 namespace {

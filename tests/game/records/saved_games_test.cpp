@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/state/record_codec.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "game/state/record_codec.h"
 #include "platform/dos/dos.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/machine/program_exit.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/test_directory.h"
 #include "tests/support/tones.h"
 
 namespace game {

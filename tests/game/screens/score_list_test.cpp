@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/state/record_codec.h"
-#include "tests/support/test_directory.h"
 #include "tests/game/screens/score_list_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game {
 namespace {
