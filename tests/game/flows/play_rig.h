@@ -44,6 +44,12 @@ struct PlayRig : FeaturesRig {
   Game& game = base.game;
 };
 
+// Pictures of a row banner and the pause box over a game in play, as PNG
+// files in `directory`. The pictures come from `gameDirectory` when one is
+// given, else from the stand-ins. False when a file was not written.
+bool WriteFlowsGallery(const std::filesystem::path& directory,
+                       const std::filesystem::path& gameDirectory = {});
+
 // How often `pattern` occurs in `tones`, without overlaps.
 int CountRuns(const std::vector<uint32_t>& tones, const std::vector<uint32_t>& pattern);
 

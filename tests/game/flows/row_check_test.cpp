@@ -316,6 +316,29 @@ TEST_F(RowCheckTest, AfterAMatchBombRowsGoUnscoredAndTheTargetRises) {
   EXPECT_EQ(s.ZGame.TLine, 10);
 }
 
+TEST_F(RowCheckTest, TheMatchBombsRowGoesOnTheTargetPastAFullBar) {
+  s.ZGame.TLine = rig.panel.LineStat.Curr = 30;
+  s.BombUsed = true;
+  lay({23});
+  rows.CheckRow();
+  EXPECT_EQ(s.ZGame.TLine, 31);
+  EXPECT_EQ(rig.panel.LineStat.Curr, 30) << "the bar holds 30";
+}
+
+TEST_F(RowCheckTest, ThreeAndFourRowClearsInLevel4CountTowardsItsWarp) {
+  s.ZGame.GLevel = 4;
+  lay({21, 22, 23});
+  rows.CheckRow();
+  EXPECT_EQ(s.Warp, 1);
+  EXPECT_EQ(s.ZGame.TScore, 1000 + 165) << "no offer yet";
+
+  rig.base.machine.typeTextWhenWaiting("\r");  // declines the level-12 warp
+  lay({20, 21, 22, 23});
+  rows.CheckRow();
+  EXPECT_EQ(s.Warp, WarpOffered);
+  EXPECT_EQ(s.ZGame.TScore, 1000 + 165 + 276 + 333);
+}
+
 TEST_F(RowCheckTest, RunningTwiceForOnePieceChangesNothingMore) {
   s.ZGame.TLine = rig.panel.LineStat.Curr = 2;
   lay({21, 22}, {23});
