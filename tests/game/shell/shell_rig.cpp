@@ -1,0 +1,93 @@
+#include "tests/game/shell/shell_rig.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "game/records/saved_games.h"
+#include "game/shell/program.h"
+#include "game/state/record_codec.h"
+#include "game/well/well.h"
+#include "platform/machine/program_exit.h"
+
+namespace game::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kTickMicros = 54'925;
+constexpr uint64_t kTimeLimitMicros = 4ull * 3600 * 1'000'000;  // four hours of play
+
+void CopyDataFiles(const fs::path& to) {
+  for (const auto& entry : fs::directory_iterator(ZORVANT_GAME_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "ZORVANT_II" || name == "ZINTRO") continue;
+    fs::copy_file(entry.path(), to / name);
+  }
+}
+
+}  // namespace
+
+ShellRig::ShellRig()
+    : game(machine, {.directory = directory.path(), .textMirror = &console, .random = &random}) {
+  CopyDataFiles(directory);
+  machine.setTimeLimit(kTimeLimitMicros);
+}
+
+int ShellRig::run(std::vector<std::string> parameters) {
+  return RunZorvant(game, parameters);
+}
+
+void ShellRig::type(std::initializer_list<platform::PcKey> keys) {
+  for (platform::PcKey key : keys) machine.typeWhenWaiting(key);
+}
+
+void ShellRig::typeText(std::string_view text) {
+  machine.typeTextWhenWaiting(text);
+}
+
+void ShellRig::after(uint64_t micros, std::function<void()> work) {
+  machine.at(machine.micros() + micros, std::move(work));
+}
+
+void ShellRig::stopAtNextWait() {
+  atNextWait([] { throw platform::ProgramExit{kStoppedByTest}; });
+}
+
+void ShellRig::whenFalling(std::function<void()> work) {
+  after(kTickMicros, [this, work = std::move(work)]() mutable {
+    if (game.fallingPiece.Falling()) return work();
+    whenFalling(std::move(work));
+  });
+}
+
+void ShellRig::fillRow(int16_t y) {
+  for (int16_t x = 0; x <= s.GameIconX; ++x) PlotBlock(s, game.well, x, y, 1);
+}
+
+void ShellRig::writeSave(std::string_view name, const SaveGameRec& record) {
+  const auto image = encodeRecord(record);
+  std::ofstream(directory.path() / (std::string(name) + ".SAV"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+}
+
+std::optional<SaveGameRec> ShellRig::readSave(std::string_view name) {
+  if (!fileExists(std::string(name) + ".SAV")) return std::nullopt;
+  return ReadSaveFile(fileBytes(std::string(name) + ".SAV"));
+}
+
+bool ShellRig::fileExists(std::string_view name) const {
+  return fs::exists(directory.path() / name);
+}
+
+std::vector<uint8_t> ShellRig::fileBytes(std::string_view name) const {
+  std::ifstream in(directory.path() / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void ShellRig::writeFile(std::string_view name, std::string_view text) {
+  std::ofstream(directory.path() / name, std::ios::binary) << text;
+}
+
+}  // namespace game::test

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/shell/game.h"
+#include "game/state/random.h"
+#include "platform/machine/headless_machine.h"
+#include "tests/support/test_directory.h"
+
+namespace game::test {
+
+// Keys of the PC keyboard by their scan codes.
+namespace keys {
+inline constexpr platform::PcKey Up{0x48, true}, Down{0x50, true}, Left{0x4B, true},
+    Right{0x4D, true}, PageDown{0x51, true}, Enter{0x1C, false}, Escape{0x01, false},
+    Space{0x39, false}, P{0x19, false};
+}  // namespace keys
+
+// The exit code with which a test stops the program where it has seen enough.
+inline constexpr int kStoppedByTest = 99;
+
+// ZORVANT_II on the headless machine, in a folder of the test's own that
+// holds the build's data files.
+struct ShellRig {
+  ShellRig();
+
+  // The program with these parameters, until it ends; its exit code.
+  int run(std::vector<std::string> parameters = {"PLAY", "/T"});
+
+  // Keys given one at a time, one each time the program waits for the
+  // player; text is typed on a US keyboard.
+  void type(std::initializer_list<platform::PcKey> keys);
+  void typeText(std::string_view text);
+  // `work` at the next wait for the player, before the key typed for it.
+  void atNextWait(std::function<void()> work) { machine.whenWaiting(std::move(work)); }
+  // `work` once the machine's time has run on by `micros` from now.
+  void after(uint64_t micros, std::function<void()> work);
+  // Ends the program (kStoppedByTest) at the next wait for the player.
+  void stopAtNextWait();
+  // `work` at the first moment from now at which a piece falls in the well,
+  // looked for tick by tick.
+  void whenFalling(std::function<void()> work);
+
+  // Every live column of well row y holds a block, as drawn.
+  void fillRow(int16_t y);
+  // A save file of `name` holding `game`.
+  void writeSave(std::string_view name, const SaveGameRec& game);
+  std::optional<SaveGameRec> readSave(std::string_view name);
+  bool fileExists(std::string_view name) const;
+  std::vector<uint8_t> fileBytes(std::string_view name) const;
+  void writeFile(std::string_view name, std::string_view text);
+  std::string text() const { return console.str(); }
+  uint8_t pixel(int x, int y) { return machine.video().page(0)[static_cast<size_t>(y * 640 + x)]; }
+
+  testsupport::TestDirectory directory;
+  platform::HeadlessMachine machine;
+  PascalRandom random{1};
+  std::ostringstream console;
+  Game game;
+  GameState& s = game.state;
+};
+
+}  // namespace game::test
