@@ -46,12 +46,30 @@ void ShellRig::typeText(std::string_view text) {
   machine.typeTextWhenWaiting(text);
 }
 
+void ShellRig::atWait(int n, std::function<void()> work) {
+  if (n <= 1) return atNextWait(std::move(work));
+  atNextWait([this, n, work = std::move(work)]() mutable { atWait(n - 1, std::move(work)); });
+}
+
+void ShellRig::atMenu(std::function<void()> work) {
+  atNextWait([this, work = std::move(work)]() mutable {
+    if (game.MenuWin.Opened) return work();
+    atMenu(std::move(work));
+  });
+}
+
+int ShellRig::musicCalls(std::string_view prefix) const {
+  int n = 0;
+  for (const auto& call : machine.musicLog()) n += call.call.starts_with(prefix);
+  return n;
+}
+
 void ShellRig::after(uint64_t micros, std::function<void()> work) {
   machine.at(machine.micros() + micros, std::move(work));
 }
 
-void ShellRig::stopAtNextWait() {
-  atNextWait([] { throw platform::ProgramExit{kStoppedByTest}; });
+void ShellRig::stopAtWait(int n) {
+  atWait(n, [] { throw platform::ProgramExit{kStoppedByTest}; });
 }
 
 void ShellRig::whenFalling(std::function<void()> work) {

@@ -41,10 +41,18 @@ struct ShellRig {
   void typeText(std::string_view text);
   // `work` at the next wait for the player, before the key typed for it.
   void atNextWait(std::function<void()> work) { machine.whenWaiting(std::move(work)); }
+  // The same at the n-th wait from now (1: the next).
+  void atWait(int n, std::function<void()> work);
+  // `work` at the first wait at which the main menu is up. The title box
+  // before it waits on the sequencer's countdown, which the machine takes
+  // for a wait for the player: keys are typed from here on.
+  void atMenu(std::function<void()> work);
   // `work` once the machine's time has run on by `micros` from now.
   void after(uint64_t micros, std::function<void()> work);
-  // Ends the program (kStoppedByTest) at the next wait for the player.
-  void stopAtNextWait();
+  // Ends the program (kStoppedByTest) at the next wait for the player / at
+  // the n-th.
+  void stopAtNextWait() { stopAtWait(1); }
+  void stopAtWait(int n);
   // `work` at the first moment from now at which a piece falls in the well,
   // looked for tick by tick.
   void whenFalling(std::function<void()> work);
@@ -58,6 +66,8 @@ struct ShellRig {
   std::vector<uint8_t> fileBytes(std::string_view name) const;
   void writeFile(std::string_view name, std::string_view text);
   std::string text() const { return console.str(); }
+  // The sequencer calls so far that start with `prefix`.
+  int musicCalls(std::string_view prefix) const;
   uint8_t pixel(int x, int y) { return machine.video().page(0)[static_cast<size_t>(y * 640 + x)]; }
 
   testsupport::TestDirectory directory;
