@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "game/records/saved_games.h"
 #include "game/shell/program.h"
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kTickMicros = 54'925;
+constexpr uint64_t kPressPeriodMicros = 100'000;
 constexpr uint64_t kTimeLimitMicros = 4ull * 3600 * 1'000'000;  // four hours of play
 
 void CopyDataFiles(const fs::path& to) {
@@ -77,6 +79,34 @@ void ShellRig::whenFalling(std::function<void()> work) {
     if (game.fallingPiece.Falling()) return work();
     whenFalling(std::move(work));
   });
+}
+
+void ShellRig::pressWhile(platform::PcKey key, std::function<bool()> condition) {
+  pressTick(key, std::move(condition), false);
+}
+
+void ShellRig::pressTick(platform::PcKey key, std::function<bool()> condition, bool held) {
+  after(kPressPeriodMicros, [this, key, condition = std::move(condition), held]() mutable {
+    const bool holds = condition();
+    if (!holds && held) return;
+    if (holds) machine.pressKey(machine.micros(), key);
+    pressTick(key, std::move(condition), held || holds);
+  });
+}
+
+void ShellRig::pressUntilNextWait(platform::PcKey key) {
+  auto waited = std::make_shared<bool>(false);
+  atNextWait([waited] { *waited = true; });
+  pressWhile(key, [waited] { return !*waited; });
+}
+
+void ShellRig::rowsToGo(int16_t n) {
+  s.ZGame.TLine = n;
+  game.panel.LineStat.Curr = n;
+}
+
+void ShellRig::drop() {
+  machine.pressKey(machine.micros(), keys::PageDown);
 }
 
 void ShellRig::fillRow(int16_t y) {

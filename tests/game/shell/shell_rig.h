@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,8 +58,19 @@ struct ShellRig {
   // looked for tick by tick.
   void whenFalling(std::function<void()> work);
 
+  // For the games that look at the keyboard between their own waits, as the
+  // bonus games and the end screen do: presses `key` every tenth of a second
+  // once `condition` holds, while it holds.
+  void pressWhile(platform::PcKey key, std::function<bool()> condition);
+  // The same from now until the program next waits for the player.
+  void pressUntilNextWait(platform::PcKey key);
+
   // Every live column of well row y holds a block, as drawn.
   void fillRow(int16_t y);
+  // The level's row target, as the panel counts it too.
+  void rowsToGo(int16_t n);
+  // Drops the falling piece now.
+  void drop();
   // A save file of `name` holding `game`.
   void writeSave(std::string_view name, const SaveGameRec& game);
   std::optional<SaveGameRec> readSave(std::string_view name);
@@ -71,11 +83,15 @@ struct ShellRig {
   uint8_t pixel(int x, int y) { return machine.video().page(0)[static_cast<size_t>(y * 640 + x)]; }
 
   testsupport::TestDirectory directory;
+
   platform::HeadlessMachine machine;
   PascalRandom random{1};
   std::ostringstream console;
   Game game;
   GameState& s = game.state;
+
+ private:
+  void pressTick(platform::PcKey key, std::function<bool()> condition, bool held);
 };
 
 }  // namespace game::test
