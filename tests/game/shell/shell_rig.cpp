@@ -1,5 +1,7 @@
 #include "tests/game/shell/shell_rig.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -37,7 +39,13 @@ ShellRig::ShellRig()
 }
 
 int ShellRig::run(std::vector<std::string> parameters) {
-  return RunZorvant(game, parameters);
+  try {
+    return RunZorvant(game, parameters);
+  } catch (const platform::HeadlessTimeLimit& limit) {
+    ADD_FAILURE() << "still running after " << limit.atMicros / 1'000'000
+                  << " s of machine time, at level " << s.ZGame.GLevel;
+    return -1;
+  }
 }
 
 void ShellRig::type(std::initializer_list<platform::PcKey> keys) {

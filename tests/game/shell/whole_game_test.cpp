@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,32 @@ struct WholeGameTest : ::testing::Test {
     rig.writeSave(name, g);
     rig.writeFile("UINFO.Dat", std::string(name) + "\r\n");
     return g;
+  }
+  // Escape while the piece falls; from the menu the game is continued with
+  // the same name. `left` and `found` take the game as it was saved and as
+  // it is once its first piece falls again, the well's conditions too.
+  struct Conditions {
+    SaveGameRec game;
+    uint8_t GameIconX, GlbDelay;
+    uint16_t rbuf;
+  };
+  Conditions conditions() { return {rig.s.ZGame, rig.s.GameIconX, rig.s.GlbDelay, rig.s.rbuf}; }
+  void escapeAndContinue(Conditions& left, Conditions& found) {
+    rig.machine.pressKey(rig.machine.micros(), keys::Escape);
+    rig.atNextWait([&] {
+      left = conditions();
+      // The menu again (its item is still 3 after a new game, 4 after a
+      // continued one): "Continue Saved Game", the name, the keys, no music.
+      const bool down = rig.s.GlbBar == 3;
+      if (down) rig.type({keys::Down});
+      rig.type({keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+      rig.atWait(3 + down, [&] {
+        rig.whenFalling([&] {
+          found = conditions();
+          throw platform::ProgramExit{kStoppedByTest};
+        });
+      });
+    });
   }
   std::optional<ScoreBType> scoreTable() {
     if (!rig.fileExists("SCORE.HSC")) return std::nullopt;
@@ -238,6 +265,112 @@ TEST_F(WholeGameTest, FinishingLevel23EndsTheGameWithTheFinalSequence) {
   EXPECT_EQ(rig.s.ZGame.TScore, scoreAtTheEnd + 2 * saved.TEnergy + 100 - 100);
   EXPECT_FALSE(rig.fileExists("EVE.SAV"));
   EXPECT_EQ(rig.musicCalls("OpenElement GMENU.SQC"), 2);
+}
+
+TEST_F(WholeGameTest, AWarpFromLevel1GoesThroughTheLevelChangeToLevel2) {
+  bool warpOffered = false, bombPageShown = false;
+  newGame("FRED", false, [&] {
+    // Three rows: the arithmetic game (left to run out), a booster, the
+    // warp's offer.
+    for (int16_t y : {21, 22, 23}) rig.fillRow(y);
+    rig.drop();
+    rig.type({keys::Down, keys::Enter, keys::Space, keys::Space, keys::Space, keys::Enter});
+    rig.atWait(1, [&] { warpOffered = rig.s.Warp == 1 && rig.s.ZGame.GLevel == 1; });
+    rig.atWait(3,
+               [&] { bombPageShown = shows(kHintX, kHintY + 19, "           TRY USING BOMBS!"); });
+    rig.atWait(6, [&] { rig.whenFalling([] { throw platform::ProgramExit{kStoppedByTest}; }); });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_TRUE(warpOffered);
+  EXPECT_TRUE(bombPageShown) << "the transition into level 2";
+  EXPECT_EQ(rig.s.ZGame.GLevel, 2);
+  EXPECT_EQ(rig.s.Warp, 0);
+  EXPECT_FALSE(rig.fileExists("SCORE.HSC")) << "a warp ends no world";
+  const auto saved = rig.readSave("FRED");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->GLevel, 2);
+}
+
+TEST_F(WholeGameTest, AGameLeftWithEscapeContinuesExactlyAsItWasLeft) {
+  Conditions left{}, found{};
+  newGame("CAROL", true, [&] {
+    rig.after(1'500'000, [&] {
+      rig.machine.pressKey(rig.machine.micros(), keys::Left);
+      rig.after(300'000, [&] { escapeAndContinue(left, found); });
+    });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_EQ(left.game.GLevel, 4);
+  EXPECT_EQ(left.game.TScore, 800) << "200 points a start level";
+  EXPECT_EQ(rig.readSave("CAROL"), left.game);
+  EXPECT_EQ(found.game, left.game) << "every field, the well and the keys too";
+  EXPECT_EQ(found.GameIconX, left.GameIconX);
+  EXPECT_EQ(found.GlbDelay, left.GlbDelay);
+  EXPECT_EQ(found.rbuf, left.rbuf);
+}
+
+TEST_F(WholeGameTest, AWorld2GameContinuesWithTheWidthSpeedAndRangeItWasLeftWith) {
+  SaveGameRec stored = savedGame("GINA", 15);
+  stored.Width = 5;
+  stored.BSpeed = 2;
+  stored.RBuf = 17;
+  stored.Board(2, MaxIconY) = 3;
+  rig.writeSave("GINA", stored);
+  Conditions continued{}, left{}, found{};
+  continueGame([&] {
+    continued = conditions();
+    rig.after(1'000'000, [&] { escapeAndContinue(left, found); });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_EQ(continued.GameIconX, 5);
+  EXPECT_EQ(continued.GlbDelay, 2);
+  EXPECT_EQ(continued.rbuf, 17);
+  EXPECT_EQ(rig.s.GameX2, 13 * 5 + 30) << "the well drawn at that width";
+  EXPECT_EQ(found.game, left.game);
+  EXPECT_EQ(found.GameIconX, 5);
+  EXPECT_EQ(found.GlbDelay, 2);
+  EXPECT_EQ(found.rbuf, 17);
+}
+
+TEST_F(WholeGameTest, AShortGameIsEnteredInItsOwnTable) {
+  int32_t score = -1;
+  bool backInTheMenu = false;
+  rig.atMenu([&] {
+    // "Simple Games", level A, the keys kept, no music.
+    rig.type(
+        {keys::Up, keys::Enter, keys::Down, keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    rig.atWait(6, [&] {
+      rig.whenFalling([&] {
+        EXPECT_FALSE(rig.s.ZorvRegGame);
+        EXPECT_EQ(rig.s.ZGame.GLevel, 1001);
+        // As if rows had gone; a result of 0 would sort behind the blank
+        // entries, out of sight.
+        score = rig.s.ZGame.TScore += 150;
+        rig.machine.pressKey(rig.machine.micros(), keys::Escape);
+        rig.typeText("DAVE\r");
+        // The table stays up, hissing, until a key.
+        rig.atWait(5,
+                   [&] { rig.pressWhile(keys::Space, [&] { return !rig.game.MenuWin.Opened; }); });
+        rig.atWait(6, [&] {
+          backInTheMenu = rig.game.MenuWin.Opened;
+          throw platform::ProgramExit{kStoppedByTest};
+        });
+      });
+    });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_TRUE(backInTheMenu);
+  ASSERT_TRUE(rig.fileExists(ShortGameTable(1001)));
+  const ScoreBType table = ReadShortGameFile(BlankScoreTable(), rig.fileBytes("SG.HS1"));
+  EXPECT_EQ(table[0].Name, "DAVE");
+  EXPECT_EQ(table[0].Level, 1001);
+  EXPECT_EQ(table[0].Score, score);
+  EXPECT_TRUE(rig.s.ZorvRegGame);
+  for (const auto& entry : std::filesystem::directory_iterator(rig.directory.path())) {
+    EXPECT_NE(entry.path().extension(), ".SAV") << "a short game keeps no save";
+  }
+  EXPECT_FALSE(rig.fileExists("SCORE.HSC"));
+  EXPECT_FALSE(rig.fileExists("UINFO.Dat")) << "nor asks for the player";
 }
 
 }  // namespace
