@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "game/records/key_def.h"
 #include "game/records/saved_games.h"
 #include "game/shell/program.h"
 #include "game/state/record_codec.h"
@@ -115,6 +116,44 @@ void ShellRig::rowsToGo(int16_t n) {
 
 void ShellRig::drop() {
   machine.pressKey(machine.micros(), keys::PageDown);
+}
+
+void ShellRig::newGame(std::string_view name, bool atLevel4, std::function<void()> play) {
+  atMenu([this, name = std::string(name), atLevel4, play = std::move(play)] {
+    type({keys::Up, keys::Enter, keys::Enter});
+    if (atLevel4) type({keys::Down});
+    type({keys::Enter, keys::Down, keys::Enter});
+    typeText(name + "\r");
+    type({keys::Enter, keys::Enter});
+    atWait(8 + atLevel4 + static_cast<int>(name.size()), [this, play] { whenFalling(play); });
+  });
+}
+
+void ShellRig::continueGame(std::function<void()> play) {
+  atMenu([this, play = std::move(play)] {
+    type({keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    atWait(3, [this, play] { whenFalling(play); });
+  });
+}
+
+SaveGameRec ShellRig::savedGame(std::string_view name, int32_t level) {
+  SaveGameRec g;
+  InitGame2Start(g);
+  ResetKeyDef(g.KeyDef);
+  g.GLevel = level;
+  g.TScore = 5000;
+  g.Bank = 1;
+  g.Booster = 2;
+  g.TEnergy = 7;
+  writeSave(name, g);
+  writeFile("UINFO.Dat", std::string(name) + "\r\n");
+  return g;
+}
+
+void ShellRig::finishLevel() {
+  fillRow(MaxIconY);
+  rowsToGo(1);
+  drop();
 }
 
 void ShellRig::fillRow(int16_t y) {

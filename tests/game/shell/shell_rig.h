@@ -65,6 +65,19 @@ struct ShellRig {
   // The same from now until the program next waits for the player.
   void pressUntilNextWait(platform::PcKey key);
 
+  // From the menu: "Start New Game", a regular game at level 1 or 4, the
+  // player's name typed, the keys kept and no music; then `play` once the
+  // first piece falls.
+  void newGame(std::string_view name, bool atLevel4, std::function<void()> play);
+  // From the menu: "Continue Saved Game" with the name UINFO.Dat offers,
+  // the keys kept and no music; then `play` once the first piece falls.
+  void continueGame(std::function<void()> play);
+  // A saved game of `name` at `level`, with a score, banks, boosters and
+  // energy, which UINFO.Dat names as the last player.
+  SaveGameRec savedGame(std::string_view name, int32_t level);
+  // The falling piece ends the level: the floor row full, one row to go.
+  void finishLevel();
+
   // Every live column of well row y holds a block, as drawn.
   void fillRow(int16_t y);
   // The level's row target, as the panel counts it too.

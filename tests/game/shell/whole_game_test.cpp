@@ -56,49 +56,6 @@ struct WholeGameTest : ::testing::Test {
     return ink && std::ranges::find(around, *ink) == around.end();
   }
 
-  // From the menu: "Start New Game", a regular game at `level` ("1" or
-  // "4"), the player's name typed, the keys kept and no music; then `play`
-  // once the first piece falls.
-  void newGame(std::string_view name, bool atLevel4, std::function<void()> play) {
-    rig.atMenu([this, name = std::string(name), atLevel4, play = std::move(play)] {
-      rig.type({keys::Up, keys::Enter, keys::Enter});
-      if (atLevel4) rig.type({keys::Down});
-      rig.type({keys::Enter, keys::Down, keys::Enter});
-      rig.typeText(name + "\r");
-      rig.type({keys::Enter, keys::Enter});
-      rig.atWait(8 + atLevel4 + static_cast<int>(name.size()),
-                 [this, play] { rig.whenFalling(play); });
-    });
-  }
-  // From the menu: "Continue Saved Game" with the name UINFO.Dat offers, the
-  // keys kept and no music; then `play` once the first piece falls.
-  void continueGame(std::function<void()> play) {
-    rig.atMenu([this, play = std::move(play)] {
-      rig.type({keys::Enter, keys::Enter, keys::Enter, keys::Enter});
-      rig.atWait(3, [this, play] { rig.whenFalling(play); });
-    });
-  }
-  // The falling piece ends the level: the floor row full, one row to go.
-  void finishLevel() {
-    rig.fillRow(MaxIconY);
-    rig.rowsToGo(1);
-    rig.drop();
-  }
-  // A saved game of `name` at `level`, which UINFO.Dat names as the last
-  // player.
-  SaveGameRec savedGame(std::string_view name, int32_t level) {
-    SaveGameRec g;
-    InitGame2Start(g);
-    ResetKeyDef(g.KeyDef);
-    g.GLevel = level;
-    g.TScore = 5000;
-    g.Bank = 1;
-    g.Booster = 2;
-    g.TEnergy = 7;
-    rig.writeSave(name, g);
-    rig.writeFile("UINFO.Dat", std::string(name) + "\r\n");
-    return g;
-  }
   // Escape while the piece falls; from the menu the game is continued with
   // the same name. `left` and `found` take the game as it was saved and as
   // it is once its first piece falls again, the well's conditions too.
@@ -136,10 +93,10 @@ TEST_F(WholeGameTest, ANewGameRunsToItsFirstLevelChange) {
   bool bombPageShown = false, restHintShown = false, announced = false;
   std::optional<SaveGameRec> savedAtTheChange, savedAtTheNewLevel;
   BoardType newWell;
-  newGame("ALICE", false, [&] {
+  rig.newGame("ALICE", false, [&] {
     scoreBefore = rig.s.ZGame.TScore;
     energyBefore = rig.s.ZGame.TEnergy;
-    finishLevel();
+    rig.finishLevel();
     // The bomb page, the rest hint, the announcement, "Play Music?".
     rig.type({keys::Space, keys::Space, keys::Space, keys::Enter});
     rig.atWait(1, [&] {
@@ -180,16 +137,16 @@ TEST_F(WholeGameTest, ANewGameRunsToItsFirstLevelChange) {
 }
 
 TEST_F(WholeGameTest, FinishingLevel12EndsWorldOneAndPlayGoesOnInLevel13) {
-  savedGame("BOB", MaxLevel);
+  rig.savedGame("BOB", MaxLevel);
   int32_t scoreAtTheEnd = 0;
   int16_t banksAtTheEnd = 0;
   std::function<void()> look;
   bool scoresShown = false, pairsPlayed = false, moreLevelsSaid = false, worldOneDone = false,
        endScreenShown = false, noteShown = false, restHintShown = false;
-  continueGame([&] {
+  rig.continueGame([&] {
     scoreAtTheEnd = rig.s.ZGame.TScore + 33;
     banksAtTheEnd = rig.s.ZGame.Bank;
-    finishLevel();
+    rig.finishLevel();
     rig.type({keys::Space, keys::Space, keys::Space, keys::Space, keys::Space, keys::Space,
               keys::Enter});
     rig.atWait(1, [&] {
@@ -236,12 +193,12 @@ TEST_F(WholeGameTest, FinishingLevel12EndsWorldOneAndPlayGoesOnInLevel13) {
 }
 
 TEST_F(WholeGameTest, FinishingLevel23EndsTheGameWithTheFinalSequence) {
-  const SaveGameRec saved = savedGame("EVE", MaxW2Level);
+  const SaveGameRec saved = rig.savedGame("EVE", MaxW2Level);
   int32_t scoreAtTheEnd = 0;
   bool finalShown = false, backInTheMenu = false;
-  continueGame([&] {
+  rig.continueGame([&] {
     scoreAtTheEnd = rig.s.ZGame.TScore + 33;
-    finishLevel();
+    rig.finishLevel();
     rig.type({keys::Space, keys::Space});
     rig.atWait(2, [&] {
       // Each line starts with a space over the frames of the box.
@@ -269,7 +226,7 @@ TEST_F(WholeGameTest, FinishingLevel23EndsTheGameWithTheFinalSequence) {
 
 TEST_F(WholeGameTest, AWarpFromLevel1GoesThroughTheLevelChangeToLevel2) {
   bool warpOffered = false, bombPageShown = false;
-  newGame("FRED", false, [&] {
+  rig.newGame("FRED", false, [&] {
     // Three rows: the arithmetic game (left to run out), a booster, the
     // warp's offer.
     for (int16_t y : {21, 22, 23}) rig.fillRow(y);
@@ -293,7 +250,7 @@ TEST_F(WholeGameTest, AWarpFromLevel1GoesThroughTheLevelChangeToLevel2) {
 
 TEST_F(WholeGameTest, AGameLeftWithEscapeContinuesExactlyAsItWasLeft) {
   Conditions left{}, found{};
-  newGame("CAROL", true, [&] {
+  rig.newGame("CAROL", true, [&] {
     rig.after(1'500'000, [&] {
       rig.machine.pressKey(rig.machine.micros(), keys::Left);
       rig.after(300'000, [&] { escapeAndContinue(left, found); });
@@ -310,14 +267,14 @@ TEST_F(WholeGameTest, AGameLeftWithEscapeContinuesExactlyAsItWasLeft) {
 }
 
 TEST_F(WholeGameTest, AWorld2GameContinuesWithTheWidthSpeedAndRangeItWasLeftWith) {
-  SaveGameRec stored = savedGame("GINA", 15);
+  SaveGameRec stored = rig.savedGame("GINA", 15);
   stored.Width = 5;
   stored.BSpeed = 2;
   stored.RBuf = 17;
   stored.Board(2, MaxIconY) = 3;
   rig.writeSave("GINA", stored);
   Conditions continued{}, left{}, found{};
-  continueGame([&] {
+  rig.continueGame([&] {
     continued = conditions();
     rig.after(1'000'000, [&] { escapeAndContinue(left, found); });
   });
