@@ -153,6 +153,11 @@ void FallingPiece::showPreviews() {
 
 void FallingPiece::TimeDelay() {
   KeyboardInput& keys = gui_.keys();
+  falling_ = true;
+  const struct Landed {
+    bool& falling;
+    ~Landed() { falling = false; }
+  } landed{falling_};
   for (;;) {
     if (keys.KeyPressed() && s_.BlockDelay >= 1) return;
     --s_.BlockDelay;

@@ -49,6 +49,9 @@ class FallingPiece {
   // (NewBlock set). Above the well there is no wait per tick.
   void TimeDelay();
 
+  // The piece is falling: the loop waits for its next step or for a key.
+  bool Falling() const { return falling_; }
+
  private:
   void newPieceSound();
   void showPreviews();
@@ -65,6 +68,7 @@ class FallingPiece {
   PlayKeys& keys_;
   RowCheck& rows_;
   GameOverFlow& gameOver_;
+  bool falling_ = false;
 };
 
 }  // namespace game

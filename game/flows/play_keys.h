@@ -74,6 +74,10 @@ class PlayKeys {
   // Up to n clock ticks, one at a time, until a key waits; the key stays.
   void WaitTicksOrKey(int n);
 
+  // What Escape does: the piece off the well and, in a regular game, the
+  // game saved; Escaped ends the loop.
+  void LeaveGame();
+
  private:
   void perform(PlayAction action);
   // The keys no binding took, by their raw character; false when the
@@ -101,7 +105,6 @@ class PlayKeys {
   void PauseGame();
   void blinkPaused(int16_t x, int16_t y);
   void robotPoses(std::initializer_list<uint8_t> poses);
-  void LeaveGame();
   void Help();
 
   void refuse();         // a move or an exchange that does not fit
