@@ -13,9 +13,6 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock
-// An idle poll sleeps this long at most, and never past a BIOS tick, so a
-// loop that watches the tick count sees it change on time.
-constexpr uint64_t kIdlePollMicros = 10'000;
 }  // namespace
 
 Machine::Machine(MachineSettings settings)
@@ -118,11 +115,12 @@ void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   }
   if (settings_.emptyPollMicros) addCost(settings_.emptyPollMicros);
   if (++emptyPolls_ < settings_.busyPollThreshold) return;
-  // The program is waiting for input in a loop of its own: sleep until
-  // something happens rather than spin.
+  // The program is waiting for input in a loop of its own: sleep until the
+  // next thing that can change what it sees. Input and a picture due wake the
+  // backend's sleep; the next BIOS tick, a key repeat and `wakeBy` end it.
   waitForPlayer();
   present();
-  uint64_t wake = std::min(clockMicros() + kIdlePollMicros, toClock(microsOfTick(biosTicks() + 1)));
+  uint64_t wake = toClock(microsOfTick(biosTicks() + 1));
   if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
   if (auto repeat = nextRepeatClock()) wake = std::min(wake, *repeat);
   sleepUntil(wake);
