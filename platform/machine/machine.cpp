@@ -93,6 +93,8 @@ void Machine::catchUp() {
 }
 
 void Machine::service() {
+  speaker_.deliverHeldBack();
+  music_->deliverHeldBack();
   pumpEvents();
   keyboard_.service(micros());
   if (quitRequested_) {
@@ -217,16 +219,20 @@ void Machine::hostMouseButton(int button, bool down) {
 void Machine::mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros) {
   constexpr size_t kChunk = 256;
   std::array<float, kChunk> tone;
+  const float speakerGain = settings_.speakerVolume * 32767.0f;
+  const float musicGain = settings_.musicVolume;
   for (size_t done = 0; done < frames; done += kChunk) {
     const size_t n = std::min(kChunk, frames - done);
     const uint64_t from = speakerFromMicros + done * kMicrosPerSecond / Speaker::kSampleRate;
-    speaker_.render(tone.data(), n, from);
+    const bool speakerSounds = speaker_.render(tone.data(), n, from);
     int16_t* out = stereo + 2 * done;
-    music_->render(out, n);
+    const bool musicSounds = music_->render(out, n);
+    // Silence, or the music alone at its own level, is already the mix.
+    if (!speakerSounds && (!musicSounds || musicGain == 1.0f)) continue;
     for (size_t i = 0; i < n; ++i) {
-      const float speakerSample = tone[i] * settings_.speakerVolume * 32767.0f;
+      const float speakerSample = tone[i] * speakerGain;
       for (int side = 0; side < 2; ++side) {
-        const float mixed = out[2 * i + side] * settings_.musicVolume + speakerSample;
+        const float mixed = out[2 * i + side] * musicGain + speakerSample;
         out[2 * i + side] = static_cast<int16_t>(std::clamp(mixed, -32768.0f, 32767.0f));
       }
     }
