@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -135,6 +136,8 @@ void music(benchmark::State& state, const Tune& tune) {
 // The console's report, and last the mix over the bare chip for all tunes.
 class OverheadReporter : public benchmark::ConsoleReporter {
  public:
+  // In colour on a terminal only.
+  OverheadReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
