@@ -125,6 +125,33 @@ TEST(Speaker, LowPassSoftensTheSquare) {
   EXPECT_EQ(zeroCrossings(f, 0, f.size()), zeroCrossings(r, 0, r.size()));
 }
 
+TEST(Speaker, ASpanSaysWhetherItHoldsAnySound) {
+  const struct {
+    const char* name;
+    std::vector<ToneChange> changes;
+    bool lowPass;
+  } cases[] = {
+      {"silence", {}, true},
+      {"a tone throughout", {{0, 1000}}, true},
+      {"a tone that ends inside", {{0, 1000}, {2'500, 0}}, false},
+      {"a tone that starts inside", {{7'500, 1000}}, false},
+      {"a beep inside", {{4'000, 1000}, {4'500, 0}}, false},
+      {"the cone coming to rest", {{0, 1000}, {9'990, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Speaker s;
+    s.setLowPass(c.lowPass);
+    for (const ToneChange& change : c.changes) s.change(change);
+    for (uint64_t at = 0; at < 3 * kBufferMicros; at += kBufferMicros) {
+      std::vector<float> out(kBufferFrames, 1.0f);
+      const bool sounded = s.render(out.data(), kBufferFrames, at);
+      EXPECT_EQ(sounded, std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }))
+          << "from " << at;
+    }
+  }
+}
+
 TEST(Speaker, ChangesTheQueueCannotTakeYetFollowInOrder) {
   constexpr uint64_t kChanges = 40'000;  // more than the queue to the audio side holds
   Speaker s;
