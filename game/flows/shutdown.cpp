@@ -2,6 +2,7 @@
 
 #include "game/features/robot.h"
 #include "game/flows/framed_box.h"
+#include "game/screens/info_screens.h"
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
@@ -27,8 +28,7 @@ constexpr int kTextCentre = 160;
 constexpr int kFirstLineDrop = 12, kSecondLineDrop = 17;
 constexpr uint32_t kPauseMillis = 400;
 
-constexpr const char* kInvitation = "Thank you for playing! Visit us at";
-constexpr const char* kAddress = "zorvant-ii.example.org";
+constexpr std::string_view kInvitation = "Visit Ombrelune Softworks for more:";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void ToEnd(Obj3DGui& gui) {
   graph.SetColor(kYellow);
   const int first = graph.GetY() + kFirstLineDrop;
   graph.OutTextXY(kTextCentre, first, kInvitation);
-  graph.OutTextXY(kTextCentre, first + kSecondLineDrop, kAddress);
+  graph.OutTextXY(kTextCentre, first + kSecondLineDrop, PublisherWebAddress);
   gui.muzix().HClick();
   gui.machine().delay(kPauseMillis);
   keys.ClrKey();

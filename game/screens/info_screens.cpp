@@ -131,9 +131,6 @@ constexpr HelpLine kLaptopKeys[] = {
     {14, " MATCH BOMB  = \"2\""},     {14, " SUPER BOMB  = \"3\""},
 };
 
-// The maker's web site, where the about and ordering boxes send the player.
-constexpr const char* kWebAddress = "www.ombrelune.example";
-
 constexpr int kAboutCentre = 155;
 // The credit line is in the colour current when the box is called.
 constexpr Cue kAboutCues[] = {
@@ -163,7 +160,7 @@ constexpr Cue kAboutCues[] = {
     pause(300),
     line(32, "New versions at the Ombrelune site:"),
     colour(14),
-    line(23, kWebAddress),
+    line(23, PublisherWebAddress),
     colour(15),
 };
 
@@ -179,7 +176,7 @@ constexpr Cue kOrderCues[] = {
     line(25, "Open day and night, no phone hours."),
     colour(14),
     line(15, "No number to call: just copy it."),
-    line(20, kWebAddress),
+    line(20, PublisherWebAddress),
     colour(7),
     line(25, "No fax, no post, no shop needed."),
     line(12, "Ombrelune Softworks made it and"),

@@ -38,6 +38,10 @@ class HelpWellHooks {
 
 // The small fixed screens that tell the player about the game: the two key
 // help pages, the about and ordering boxes of the main menu, the title box
+// The maker's web site, where the about, ordering and closing boxes send the
+// player.
+inline constexpr std::string_view PublisherWebAddress = "www.ombrelune.example";
+
 // and the typewriter text of the level messages.
 class InfoScreens {
  public:

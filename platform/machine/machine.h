@@ -90,7 +90,8 @@ class Machine {
   // A poll of the program found nothing for it: a loop of such polls with
   // nothing between them (no wait, no charged work, no drawing) is the DOS way
   // to wait for the player, so after a run of them the machine sleeps until
-  // input arrives, the next BIOS tick, 10 ms at most, or `wakeBy`.
+  // the next thing that can change what the program sees: input, the next
+  // BIOS tick, a key repeat, a picture due, or `wakeBy`.
   void pollIdle(std::optional<uint64_t> wakeBy = std::nullopt);
 
   // --- Video
@@ -142,7 +143,8 @@ class Machine {
  protected:
   // The backend's clock, in microseconds.
   virtual uint64_t clockMicros() = 0;
-  // Sleeps until the clock reaches `clock` or host input arrives.
+  // Sleeps until the clock reaches `clock` or host input arrives; a backend
+  // that holds pictures back shows them as they fall due meanwhile.
   virtual void sleepUntil(uint64_t clock) = 0;
   // Moves host events into the keyboard and mouse (hostKey..., hostMouse...).
   virtual void pumpEvents() = 0;

@@ -25,7 +25,11 @@ constexpr uint64_t kSpinBelowMicros = 200;
 // SDL's own housekeeping (signals, the screen saver) wants a pump now and
 // then even when no input comes.
 constexpr uint64_t kHousekeepingPumpMicros = 100'000;
-constexpr int kAudioBufferFrames = 512;
+// 20 ms: each buffer wakes the audio thread, and its cost is the whole cost of
+// an open device while all is silent. A whole number of milliseconds, so that
+// drivers which pace themselves by millisecond sleeps (SDL's dummy and disk
+// drivers) keep the sample rate. The speaker's latency covers a buffer.
+constexpr int kAudioBufferFrames = 960;
 // Without an audio device the speaker and the music run on in steps of this
 // many frames (10 ms).
 constexpr size_t kDeviceLessStep = 480;

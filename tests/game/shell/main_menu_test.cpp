@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/info_screens.h"
 #include "platform/machine/program_exit.h"
 #include "platform/machine/video.h"
 #include "tests/game/shell/shell_rig.h"
@@ -206,7 +207,8 @@ TEST_F(MainMenuTest, ExitAsksAndQuitsWithCodeZeroClosingTheSequencer) {
     });
     rig.atWait(8, [&] {
       closingBoxShown =
-          TextMismatches(screen(), 178, 141, "Thank you for playing! Visit us at", 14, 0) == 0;
+          TextMismatches(screen(), 174, 141, "Visit Ombrelune Softworks for more:", 14, 0) == 0 &&
+          TextMismatches(screen(), 230, 158, PublisherWebAddress, 14, 0) == 0;
       rig.typeText(" ");
     });
   });

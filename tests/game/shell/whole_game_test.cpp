@@ -330,5 +330,34 @@ TEST_F(WholeGameTest, AShortGameIsEnteredInItsOwnTable) {
   EXPECT_FALSE(rig.fileExists("UINFO.Dat")) << "nor asks for the player";
 }
 
+TEST_F(WholeGameTest, ANewGameAsksBeforeItOverwritesASavedOne) {
+  rig.savedGame("MAX", 9);
+  const std::vector<uint8_t> saved = rig.fileBytes("MAX.SAV");
+  std::vector<uint8_t> afterNo;
+  bool asked = false;
+  rig.atMenu([&] {
+    // "Start New Game", level 1, the name offered: "Overwrite?" No.
+    rig.type({keys::Up, keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    rig.atWait(5, [&] {
+      asked = shows(220, 154, "Name already exists!") && shows(220, 172, "Overwrite this game?");
+      rig.type({keys::Enter});
+    });
+    rig.atWait(6, [&] {
+      afterNo = rig.fileBytes("MAX.SAV");
+      EXPECT_TRUE(rig.game.MenuWin.Opened) << "back in the menu";
+      // Again, and Yes: the keys kept, no music, the new game saved.
+      rig.type({keys::Enter, keys::Enter, keys::Enter, keys::Enter, keys::Up, keys::Enter,
+                keys::Enter, keys::Enter});
+      rig.atWait(7, [&] { rig.whenFalling([] { throw platform::ProgramExit{kStoppedByTest}; }); });
+    });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(afterNo, saved) << "No leaves the saved game";
+  const auto overwritten = rig.readSave("MAX");
+  ASSERT_TRUE(overwritten);
+  EXPECT_EQ(overwritten->GLevel, 1);
+}
+
 }  // namespace
 }  // namespace game::test
