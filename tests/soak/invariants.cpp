@@ -17,6 +17,7 @@
 #include "game/well/shapes.h"
 #include "game/well/well.h"
 #include "platform/fonts/fonts.h"
+#include "tests/soak/no_painter.h"
 
 namespace soak {
 
@@ -38,13 +39,6 @@ std::string At(int x, int y) {
 bool IsBlockNumber(game::BlkNumType n) {
   return n >= 0 && n <= 12;
 }
-
-class NoPainter final : public game::CellPainter {
- public:
-  void DrawZBlock(int16_t, int16_t, game::BlkNumType) override {}
-  void EraseZBlock(int16_t, int16_t) override {}
-  void RedrawWell() override {}
-};
 
 // --- The counters
 

@@ -7,17 +7,11 @@
 #include "game/well/hinder.h"
 #include "game/well/level.h"
 #include "game/well/well.h"
+#include "tests/soak/no_painter.h"
 
 namespace soak {
 
 namespace {
-
-class NoPainter final : public game::CellPainter {
- public:
-  void DrawZBlock(int16_t, int16_t, game::BlkNumType) override {}
-  void EraseZBlock(int16_t, int16_t) override {}
-  void RedrawWell() override {}
-};
 
 constexpr int kFirstLateLevel = 8;
 constexpr double kLate = 0.55, kWarp = 0.25;
