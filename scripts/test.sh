@@ -43,4 +43,6 @@ CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$sanitize ZORVANT_CMAKE_ARGS=-DZORVANT_SA
 # for the processes that open a real window.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The soak player's pieces, fewer under the sanitizers' cost.
+export ZORVANT_SOAK_PIECES=${ZORVANT_SOAK_PIECES:-1500}
 run_suite "$sanitize" "$@"

@@ -124,6 +124,7 @@ void FallingPiece::StartBlock() {
 }
 
 void FallingPiece::NewPiece(char& Key) {
+  ++pieces_;
   s_.ZShape = s_.NeXTShape;
   PickColors(random_, CurrBlkNum(s_, s_.ZShape), s_.CurrBlkData);
   s_.NewBlock = false;

@@ -51,6 +51,8 @@ class FallingPiece {
 
   // The piece is falling: the loop waits for its next step or for a key.
   bool Falling() const { return falling_; }
+  // The pieces that have become current since the program started.
+  uint32_t Pieces() const { return pieces_; }
 
  private:
   void newPieceSound();
@@ -69,6 +71,7 @@ class FallingPiece {
   RowCheck& rows_;
   GameOverFlow& gameOver_;
   bool falling_ = false;
+  uint32_t pieces_ = 0;
 };
 
 }  // namespace game
