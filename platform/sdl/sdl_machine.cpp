@@ -102,7 +102,7 @@ SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
 }
 
 void SdlMachine::present() {
-  const uint64_t machineNow = micros();
+  const uint64_t machineNow = displayMicros();
   const Shown wanted = wantedPicture(machineNow);
   const bool changed = wanted != shown_;
   if (!changed && !redrawWanted_) return;
@@ -124,7 +124,7 @@ void SdlMachine::present() {
 }
 
 std::optional<uint64_t> SdlMachine::presentDueAt() {
-  const uint64_t machineNow = micros();
+  const uint64_t machineNow = displayMicros();
   if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
   if (video().mode() != VideoMode::Text80x25) return std::nullopt;
   const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
@@ -142,7 +142,7 @@ void SdlMachine::updateHostPointer() {
 }
 
 std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
-  if (frame_.pixels.empty()) composeFrame(video(), mouse(), micros(), frame_);
+  if (frame_.pixels.empty()) composeFrame(video(), mouse(), displayMicros(), frame_);
   const std::filesystem::path dir = sdl_.screenshotDir.empty() ? "." : sdl_.screenshotDir;
   const std::string stem = screenshotStem();
   std::filesystem::path path = dir / (stem + ".png");
@@ -346,7 +346,7 @@ void SdlMachine::runAudioWithoutDevice() {
   }
 }
 
-uint64_t SdlMachine::timeOfDayMicros() {
+uint64_t SdlMachine::hostTimeOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};

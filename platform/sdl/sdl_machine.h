@@ -46,7 +46,6 @@ class SdlMachine : public Machine {
   // when it could not be written.
   std::optional<std::filesystem::path> saveScreenshot();
   bool hasSound() const { return audioDevice_ != 0; }
-  uint64_t timeOfDayMicros() override;
   SdlScreen& screen() { return screen_; }
 
  protected:
@@ -55,6 +54,7 @@ class SdlMachine : public Machine {
   void pumpEvents() override;
   void present() override;
   void warpPointer(int x, int y) override;
+  uint64_t hostTimeOfDayMicros() override;
 
  private:
   static constexpr size_t kScancodes = 512;  // SDL_NUM_SCANCODES
