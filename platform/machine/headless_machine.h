@@ -21,8 +21,8 @@ struct ScriptedInput {
   PcKey key{};
   Modifiers mods{};
   char32_t layoutChar = 0;
-  int x = 0, y = 0;                      // mouse position
-  int button = 0;                        // 0 left, 1 right
+  int x = 0, y = 0;  // mouse position
+  int button = 0;    // 0 left, 1 right
   PadButton pad{};
   std::function<void()> call = nullptr;  // Kind::Call: the test's work
 };

@@ -234,7 +234,8 @@ std::optional<KeyPress> keyPressFor(KeyCode code) {
   const auto gives = [&](Keystroke k) {
     const bool noCharacter = k.character == 0 || k.character == 0xE0;
     if (extended) return noCharacter && k.scan == wanted;
-    const uint8_t upper = k.character >= 'a' && k.character <= 'z' ? k.character - 0x20 : k.character;
+    const uint8_t upper =
+        k.character >= 'a' && k.character <= 'z' ? k.character - 0x20 : k.character;
     return !noCharacter && upper == wanted;
   };
   constexpr Modifiers kShiftStates[] = {{}, {.shift = true}, {.ctrl = true}, {.alt = true}};

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, kPadButtons> kButtonNames = {
-    "south", "east", "west",         "north",          "back",         "start",       "up",
+    "south", "east", "west",  "north",         "back",           "start",        "up",
     "down",  "left", "right", "left-shoulder", "right-shoulder", "left-trigger", "right-trigger",
 };
 

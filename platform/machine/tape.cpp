@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -22,7 +22,7 @@ struct ModifierLetter {
   bool Modifiers::*flag;
 };
 constexpr ModifierLetter kModifierLetters[] = {
-    {'s', &Modifiers::shift},    {'c', &Modifiers::ctrl},     {'a', &Modifiers::alt},
+    {'s', &Modifiers::shift},    {'c', &Modifiers::ctrl},    {'a', &Modifiers::alt},
     {'C', &Modifiers::capsLock}, {'N', &Modifiers::numLock},
 };
 
@@ -59,7 +59,8 @@ T number(std::string_view word, int base = 10) {
 }
 
 bool flag(std::string_view word) {
-  if (word != "0" && word != "1") throw TapeUnreadable("\"" + std::string(word) + "\" is not 0 or 1");
+  if (word != "0" && word != "1")
+    throw TapeUnreadable("\"" + std::string(word) + "\" is not 0 or 1");
   return word == "1";
 }
 
@@ -75,7 +76,8 @@ Modifiers modifiersOf(std::string_view word) {
 }
 
 PcKey keyOf(std::string_view make, std::string_view grey) {
-  if (grey != "g" && grey != "-") throw TapeUnreadable("\"" + std::string(grey) + "\" is not g or -");
+  if (grey != "g" && grey != "-")
+    throw TapeUnreadable("\"" + std::string(grey) + "\" is not g or -");
   return {number<uint8_t>(make, 16), grey == "g"};
 }
 

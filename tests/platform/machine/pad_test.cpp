@@ -22,7 +22,7 @@ std::string codeOf(Keystroke k) {
 TEST(KeyPressFor, EveryKeyCodeAKeyboardGivesComesBack) {
   // The defaults of play, keys a player may choose instead, control characters.
   const std::vector<std::string> codes = {
-      "~K", "~M", "~P", "~Q", " ", "~H", "~G", "~I", "S", "P", "1", "2", "3",
+      "~K", "~M", "~P", "~Q", " ",  "~H",   "~G", "~I", "S",    "P",     "1",     "2",    "3",
       "A",  "Z",  "!",  "~;", "\r", "\x1b", "\t", "\b", "\x01", "~\x1e", "~\x85", "\x82",
   };
   for (const std::string& code : codes) {
@@ -61,8 +61,8 @@ TEST(PadKeys, MenusHaveArrowsEnterAndEscape) {
   EXPECT_EQ(codeFor(pad, DpadDown), "~P");
   EXPECT_EQ(codeFor(pad, DpadLeft), "~K");
   EXPECT_EQ(codeFor(pad, DpadRight), "~M");
-  for (PadButton b : {East, West, North, Start, LeftShoulder, RightShoulder, LeftTrigger,
-                      RightTrigger}) {
+  for (PadButton b :
+       {East, West, North, Start, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger}) {
     EXPECT_EQ(codeFor(pad, b), std::nullopt) << padButtonName(b);
   }
 }
@@ -76,12 +76,13 @@ TEST(PadKeys, InPlayEachButtonPressesThePlayersKey) {
   pad.setPlayKeys(keys);
   using enum PadButton;
   const std::pair<PadButton, std::optional<std::string>> expected[] = {
-      {South, "\r"},       {Back, "\x1b"},       {Start, "~;"},        {DpadUp, std::nullopt},
-      {DpadLeft, "A"},     {DpadRight, "~M"},    {DpadDown, "~P"},     {East, " "},
-      {West, "~G"},        {North, "~H"},        {LeftShoulder, "1"},  {RightShoulder, "2"},
+      {South, "\r"},       {Back, "\x1b"},      {Start, "~;"},       {DpadUp, std::nullopt},
+      {DpadLeft, "A"},     {DpadRight, "~M"},   {DpadDown, "~P"},    {East, " "},
+      {West, "~G"},        {North, "~H"},       {LeftShoulder, "1"}, {RightShoulder, "2"},
       {RightTrigger, "3"}, {LeftTrigger, "~I"},
   };
-  for (const auto& [button, code] : expected) EXPECT_EQ(codeFor(pad, button), code) << padButtonName(button);
+  for (const auto& [button, code] : expected)
+    EXPECT_EQ(codeFor(pad, button), code) << padButtonName(button);
 
   pad.setPlayKeys(std::nullopt);
   EXPECT_EQ(codeFor(pad, DpadLeft), "~K") << "back in the menus";

@@ -7,34 +7,17 @@
 #include <string>
 
 #include "platform/machine/headless_machine.h"
+#include "tests/support/taped_program.h"
 
 namespace platform {
 namespace {
 
 constexpr PcKey kA{0x1E, false}, kB{0x30, false}, kEnter{0x1C, false};
 
-// A small program that lives on what the machine tells it: it waits for
-// keys by polling, waits as long as the key says, asks the ticks, the time
-// of day, the mouse and the music card, and draws what it saw.
+constexpr int kKeys = 6;
+
 std::string runProgram(Machine& m) {
-  std::ostringstream seen;
-  m.video().setMode(VideoMode::Ega640x350);
-  m.mouseReset();
-  seen << m.timeOfDayMicros() % 1000 << ';';
-  for (int round = 0; round < 6; ++round) {
-    while (!m.keyWaiting()) {
-    }
-    const Keystroke k = m.readKey();
-    m.delay(k.scan);
-    const auto mouse = m.mouseStatus();
-    const uint32_t ticks = m.biosTicks();
-    seen << int{k.character} << '@' << ticks << ',' << mouse.x << ',' << mouse.y
-         << (m.musicPlaying() ? "M" : "") << ';';
-    auto page = m.video().page(0);
-    for (int x = 0; x < 40; ++x) page[ticks % 300 * 640 + round * 50 + x] = k.character % 16;
-    m.video().touch();
-  }
-  return seen.str();
+  return testsupport::runTapedProgram(m, kKeys);
 }
 
 void script(HeadlessMachine& m) {
@@ -117,7 +100,8 @@ TEST(Tape, AChangedRecordingNamesTheLineWhereTheProgramLeftIt) {
   } catch (const ReplayDiverged& e) {
     const std::string message = e.what();
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(message, m, std::regex(R"(^recording\.txt:(\d+): the replay diverged)")))
+    ASSERT_TRUE(
+        std::regex_search(message, m, std::regex(R"(^recording\.txt:(\d+): the replay diverged)")))
         << message;
     EXPECT_GT(std::stoi(m[1]), changedLine) << message;
     EXPECT_NE(message.find("last input given: line "), std::string::npos) << message;
