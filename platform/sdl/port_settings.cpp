@@ -101,7 +101,8 @@ const std::vector<Key>& keys() {
        "# (soft, as on a monitor of the time).",
        [](PortSettings& s, std::string_view v) -> Result {
          const std::string f = lower(v);
-         if (f != "nearest" && f != "smooth") return "\"" + std::string(v) + "\" is not nearest or smooth";
+         if (f != "nearest" && f != "smooth")
+           return "\"" + std::string(v) + "\" is not nearest or smooth";
          s.filter = f == "nearest" ? Filter::Nearest : Filter::Smooth;
          return std::nullopt;
        },
@@ -286,7 +287,8 @@ std::optional<WindowPlace> LoadWindowPlace(const fs::path& file) {
     const auto* key = std::ranges::find(kPlaceKeys, line.key);
     if (key != std::end(kPlaceKeys)) values[key - std::begin(kPlaceKeys)] = integer(line.value);
   }
-  if (!std::ranges::all_of(values, [](const auto& v) { return v.has_value(); })) return std::nullopt;
+  if (!std::ranges::all_of(values, [](const auto& v) { return v.has_value(); }))
+    return std::nullopt;
   return WindowPlace{*values[0], *values[1], *values[2], *values[3]};
 }
 

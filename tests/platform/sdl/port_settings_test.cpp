@@ -27,11 +27,12 @@ TEST(PortSettings, TheFirstRunWritesTheDefaultsWithACommentOnEachKey) {
   EXPECT_TRUE(first.problems.empty());
   EXPECT_EQ(first.settings, PortSettings{});
   const std::string text = readAll(file);
-  for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume", "speaker_volume",
-                          "audio_buffer", "gamepad"}) {
+  for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume",
+                          "speaker_volume", "audio_buffer", "gamepad"}) {
     const size_t at = text.find(std::string("\n") + key + " = ");
     ASSERT_NE(at, std::string::npos) << key;
-    EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1)) << key << " has no comment above it";
+    EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1))
+        << key << " has no comment above it";
   }
   const LoadedSettings again = LoadSettings(file, true);
   EXPECT_FALSE(again.written);
@@ -70,13 +71,14 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       s);
   ASSERT_EQ(problems.size(), 6u);
   const std::pair<int, const char*> expected[] = {
-      {2, "is not key = value"},     {3, "music_volume: \"101\" is not a number from 0 to 100"},
-      {4, "no setting \"colour\""},  {5, "not a power of two"},
+      {2, "is not key = value"},       {3, "music_volume: \"101\" is not a number from 0 to 100"},
+      {4, "no setting \"colour\""},    {5, "not a power of two"},
       {6, "is not nearest or smooth"}, {7, "\"9\" is not auto or a number from 1 to 8"},
   };
   for (size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, expected[i].first);
-    EXPECT_NE(problems[i].message.find(expected[i].second), std::string::npos) << problems[i].message;
+    EXPECT_NE(problems[i].message.find(expected[i].second), std::string::npos)
+        << problems[i].message;
   }
   EXPECT_EQ(s.scale, 2) << "a bad value leaves the good one before it";
   EXPECT_EQ(s.speakerVolume, 50) << "the lines after a bad one still count";
