@@ -23,7 +23,7 @@ constexpr FileOption kFileOptions[] = {
     {"--record", &GameOptions::record, "write every input and clock read of this run to FILE"},
     {"--replay", &GameOptions::replay, "play FILE back exactly, in place of the player"},
     {"--dump-state", &GameOptions::dumpState,
-     "write the game's state (level, score, counters, the well) to FILE at the end"},
+     "write the game's state to FILE at the end"},
 };
 constexpr std::string_view kHeadless = "--headless";
 

@@ -243,6 +243,8 @@ const std::vector<SettingOption>& SettingOptions() {
         {"--window", "fullscreen", "off", "start in a window", ""},
     };
     for (const Key& key : keys()) {
+      // The flags stand for the key of the same name.
+      if (std::ranges::find(out, optionOf(key.name), &SettingOption::option) != out.end()) continue;
       out.push_back({optionOf(key.name), std::string(key.name), std::nullopt,
                      std::string(key.summary), std::string(key.values)});
     }
