@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_machine.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/taped_program.h"
+#include "tests/support/virtual_pad.h"
 
 namespace platform {
 namespace {
@@ -40,35 +41,7 @@ std::unique_ptr<SdlMachine> openWindow(SdlSettings settings = {}) {
   if (testsupport::displaySkipped()) GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: skipped"; \
   ASSERT_TRUE(machine)
 
-// A game pad of SDL's virtual joystick driver, plugged in while it lives.
-class VirtualPad {
- public:
-  VirtualPad() {
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                       SDL_CONTROLLER_BUTTON_MAX, 0);
-    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-  }
-  ~VirtualPad() { unplug(); }
-  bool plugged() const { return joystick_ != nullptr; }
-  void unplug() {
-    if (!joystick_) return;
-    SDL_JoystickClose(joystick_);
-    SDL_JoystickDetachVirtual(index_);
-    joystick_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  }
-  void button(SDL_GameControllerButton b, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, b, down ? SDL_PRESSED : SDL_RELEASED);
-  }
-  void axis(SDL_GameControllerAxis a, int16_t value) {
-    SDL_JoystickSetVirtualAxis(joystick_, a, value);
-  }
-
- private:
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
+using testsupport::VirtualPad;
 
 TEST(SdlPad, AVirtualPadPluggedInWhileTheProgramRunsGivesItsKeys) {
   OPEN_WINDOW(machine, {});
