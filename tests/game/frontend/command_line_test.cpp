@@ -30,8 +30,9 @@ platform::ProgramAnswer answered(const Words& words) {
 }
 
 TEST(GameCommandLine, LongOptionsAreTakenAndTheDosWordsKeepTheirOrder) {
-  const GameOptions o = parsed({"--fullscreen", "/S", "--scale", "3", "ZORVANT", "--music-volume=40",
-                                "/tv", "--record", "game.rec", "--dump-state=end.txt"});
+  const GameOptions o =
+      parsed({"--fullscreen", "/S", "--scale", "3", "ZORVANT", "--music-volume=40", "/tv",
+              "--record", "game.rec", "--dump-state=end.txt"});
   EXPECT_EQ(o.dosArguments, (Words{"/S", "ZORVANT", "/tv"}));
   EXPECT_EQ(o.settings, (Settings{{"fullscreen", "on"}, {"scale", "3"}, {"music_volume", "40"}}));
   EXPECT_EQ(o.record, "game.rec");
@@ -53,8 +54,10 @@ TEST(GameCommandLine, HelpAndVersionEndWithCodeZero) {
   const auto help = answered({"/T", "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.text.starts_with("Usage: ZORVANT_II")) << help.text;
-  for (const auto& o : platform::SettingOptions()) EXPECT_NE(help.text.find(o.option), std::string::npos) << o.option;
-  for (const char* o : {"--record FILE", "--replay FILE", "--headless", "--dump-state FILE", "/S", "/T", "/V"}) {
+  for (const auto& o : platform::SettingOptions())
+    EXPECT_NE(help.text.find(o.option), std::string::npos) << o.option;
+  for (const char* o :
+       {"--record FILE", "--replay FILE", "--headless", "--dump-state FILE", "/S", "/T", "/V"}) {
     EXPECT_NE(help.text.find(o), std::string::npos) << o;
   }
   const auto version = answered({"--version"});

@@ -21,10 +21,12 @@ std::string readAll(const fs::path& file) {
 }
 
 TEST(PlayerFiles, AreTheNameTheSavesAndTheScoreTables) {
-  for (const char* name : {"UINFO.Dat", "uinfo.dat", "BOB.SAV", "bob.sav", "SCORE.HSC", "SG.HS1", "sg.hs3"}) {
+  for (const char* name :
+       {"UINFO.Dat", "uinfo.dat", "BOB.SAV", "bob.sav", "SCORE.HSC", "SG.HS1", "sg.hs3"}) {
     EXPECT_TRUE(IsPlayerFile(name)) << name;
   }
-  for (const char* name : {"BLOCKS.ZIM", "ROBOT.ZIM", "Z2HELP.HLP", "ZORVANT_II", "SG.HS12", "gmenu.mid"}) {
+  for (const char* name :
+       {"BLOCKS.ZIM", "ROBOT.ZIM", "Z2HELP.HLP", "ZORVANT_II", "SG.HS12", "gmenu.mid"}) {
     EXPECT_FALSE(IsPlayerFile(name)) << name;
   }
 }
