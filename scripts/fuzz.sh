@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target for a while: ./scripts/fuzz.sh pcx|flic|psf|midi [SECONDS]
+# Runs one libFuzzer target for a while:
+# ./scripts/fuzz.sh pcx|flic|psf|midi|save|scores|uinfo [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?target: pcx, flic, psf or midi}
+target=${1:?target: pcx, flic, psf, midi, save, scores or uinfo}
 seconds=${2:-60}
 "$root/scripts/install-deps.sh"
 build=$root/build-fuzz

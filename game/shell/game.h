@@ -4,11 +4,36 @@
 #include <iostream>
 #include <ostream>
 
+#include "game/features/bombs.h"
+#include "game/features/brain_game1.h"
 #include "game/features/control_robot.h"
+#include "game/features/energy.h"
+#include "game/features/hidden_images_game.h"
 #include "game/features/robot.h"
+#include "game/features/sequence_game.h"
+#include "game/features/warp.h"
+#include "game/flows/continue_game.h"
+#include "game/flows/falling_piece.h"
+#include "game/flows/game_over.h"
+#include "game/flows/level_change.h"
+#include "game/flows/main_menu.h"
+#include "game/flows/music_menu.h"
+#include "game/flows/play_keys.h"
+#include "game/flows/regular_game.h"
+#include "game/flows/row_check.h"
+#include "game/flows/save_current_game.h"
+#include "game/flows/short_game.h"
+#include "game/flows/shutdown.h"
+#include "game/flows/startup.h"
 #include "game/play/status_panel.h"
+#include "game/records/key_def.h"
+#include "game/records/saved_games.h"
+#include "game/records/score_b.h"
+#include "game/records/user_scr.h"
+#include "game/screens/end_screen.h"
 #include "game/screens/help_well_hooks.h"
 #include "game/screens/info_screens.h"
+#include "game/screens/score_list.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
 #include "game/sound/zsb.h"
@@ -20,6 +45,8 @@
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
+#include "game/toolkit/windows.h"
+#include "game/well/piece_sounds.h"
 #include "game/well/well_drawing.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_console.h"
@@ -84,10 +111,54 @@ class Game {
   InfoScreens screens;
   RobotEntrance entrance;
 
+  // --- The fixed windows: one-line messages during play, the main menu,
+  // information texts, short status boxes and the rest hint
+  Obj3DWindow GMSG;
+  Obj3DWindowHead MenuWin;
+  Obj3DWindowHead InfoWin;
+  Obj3DWindowHead Verif;
+  Obj3DWindowHead CLWin;
+
+  // --- The records: the player, the saved games, the keys, the high scores
+  UserScr users;
+  ZSaveG saves;
+  ScoreB scores;
+  KeyDefinition keyDialog;
+  ScoreLists lists;
+
+  // --- The bonus games of the level starts and the end of the first world
+  SequenceMemoryGame sequenceGame;
+  HiddenImagesGame hiddenImages;
+  EndScreen endScreen;
+
+  // --- Play: the features and the flows of a game in progress
+  SpeakerPieceSounds pieceSounds;
+  ArithmeticGame arithmetic;
+  EnergyConversion energy;
+  Warps warps;
+  RowCheck rowCheck;
+  Bombs bombs;
+  CurrentGameSave currentGameSave;
+  PlayKeys playKeys;
+  GameOverFlow gameOver;
+  FallingPiece fallingPiece;
+
+  // --- The whole game: music, level changes, the kinds of game, the menu
+  // and the program's start and end
+  MusicMenus music;
+  LevelChange levelChange;
+  RegularGame regularGame;
+  SavedGameContinue continueGame;
+  ShortGame shortGame;
+  Shutdown shutdown;
+  MainMenu menu;
+  StartUp startUp;
+
   // Types the panel's and the robot's messages: the screens' CrazyText.
   TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };
 
  private:
+  void DefineFWin();
   TypeText typeThroughTypewriter() {
     return [this](std::string_view text) { typewriter(text); };
   }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string_view>
 
 #include "game/state/board.h"
@@ -35,7 +32,8 @@ struct KeyDefRec {
   bool operator==(const KeyDefRec&) const = default;
 };
 
-// The persistent state of a game in progress; its byte image is the save file.
+// The persistent state of a game in progress; its byte image is the save file
+// (game/state/record_codec.h).
 struct SaveGameRec {
   int32_t GLevel = 0;
   uint8_t Width = 0;
@@ -55,18 +53,5 @@ struct SaveGameRec {
 
   bool operator==(const SaveGameRec&) const = default;
 };
-
-constexpr size_t KeyDefRecSize = 40;
-constexpr size_t SaveGameRecSize = 873;
-
-using SaveGameImage = std::array<uint8_t, SaveGameRecSize>;
-
-SaveGameImage encode(const SaveGameRec& rec);
-
-// The record held in an image of exactly SaveGameRecSize bytes, or nullopt
-// when the size differs or a field holds a value its type cannot have (a key
-// string longer than two characters, a Boolean other than 0 or 1, a well
-// wider than 26 columns, a cell outside -1..15).
-std::optional<SaveGameRec> decode(std::span<const uint8_t> image);
 
 }  // namespace game

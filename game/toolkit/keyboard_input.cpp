@@ -74,6 +74,11 @@ char KeyboardInput::ReadKey() {
   return 0;
 }
 
+char KeyboardInput::ReadKeyCode() {
+  const char ch = ReadKey();
+  return ch == 0 ? ReadKey() : ch;
+}
+
 void KeyboardInput::KBSpeed(uint8_t rate, uint8_t delay) {
   machine_.setTypematic(rate, delay);
 }

@@ -80,6 +80,9 @@ class KeyboardInput {
   // The next character, waiting for one. A key without a character (function
   // and cursor keys of either block) arrives as 0 followed by its scan code.
   char ReadKey();
+  // The next key whole: its character, or for a key without one its scan
+  // code, so that no half of it is left for a later read.
+  char ReadKeyCode();
 
   // The keyboard's own repeat: rate 0..31 (30 down to 2 a second), delay
   // 0..3 (250 to 1000 ms).

@@ -125,6 +125,7 @@ KeyType ReadFont::ReadFnt(std::string& S, uint16_t MaxLen, char CursorChar,
       S.pop_back();
     } else if ((kind == KeyType::TextKey || kind == KeyType::Num) && mayAppend(S, ch, MaxLen)) {
       S += ch;
+      LastAppended = ch;
       graph_.OutText(std::string_view(&S.back(), 1));
     }
     if (hams_.Left()) kind = KeyType::Enter;

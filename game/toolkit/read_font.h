@@ -41,6 +41,9 @@ class ReadFont {
   LengthLimitType ReadLength = LengthLimitType::ByChar;
   uint8_t BkGround = 0;  // erases characters in ReadFnt
   KeyType TerminatedBy = KeyType::Null;
+  // The character ReadFnt appended last, kept after Back Space takes it off
+  // again, as the string's memory kept it; 0 before any.
+  char LastAppended = 0;
 
  private:
   // Draws S in bands of colour, each clipped at its own height below (x, y).

@@ -10,15 +10,15 @@ char LowerCase(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-char UpperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool StartsWord(char previous) {
   return previous == ' ' || previous == '.';
 }
 
 }  // namespace
+
+char UpCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string LowCaseStr(std::string_view s) {
   std::string result(s);
@@ -28,14 +28,14 @@ std::string LowCaseStr(std::string_view s) {
 
 std::string Capital(std::string_view s) {
   std::string result = LowCaseStr(s);
-  if (!result.empty()) result[0] = UpperCase(result[0]);
+  if (!result.empty()) result[0] = UpCase(result[0]);
   return result;
 }
 
 std::string Capitalize(std::string_view s) {
   std::string result = Capital(s);
   for (size_t i = 1; i < result.size(); ++i) {
-    if (StartsWord(result[i - 1])) result[i] = UpperCase(result[i]);
+    if (StartsWord(result[i - 1])) result[i] = UpCase(result[i]);
   }
   return result;
 }

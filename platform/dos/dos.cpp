@@ -1,7 +1,10 @@
 #include "platform/dos/dos.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/machine/machine.h"
 
@@ -23,6 +27,47 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// An open file, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  // Closes now; false when the system reports an error of the file.
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool isReadOnly(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
+}
+
+// The rename itself reaches the disk only with the folder's own entry.
+void syncFolder(const std::filesystem::path& folder) {
+  const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.open()) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -62,7 +107,7 @@ std::optional<std::filesystem::path> Dos::findFile(std::string_view name) const 
 
 std::optional<std::vector<uint8_t>> Dos::readFile(std::string_view name) const {
   const auto path = findFile(name);
-  if (!path) return std::nullopt;
+  if (!path || machine_.faults().readsRefused) return std::nullopt;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> bytes;
@@ -81,22 +126,84 @@ std::optional<std::filesystem::path> Dos::pathForWriting(std::string_view name) 
   return workingDirectory_ / std::string(name);
 }
 
+bool Dos::nameTaken(std::string_view name) const {
+  std::error_code ec;
+  return findFile(name) || std::filesystem::exists(workingDirectory_ / std::string(name), ec);
+}
+
+int Dos::createNew(const std::filesystem::path& path) const {
+  if (machine_.faults().folderReadOnly) return -1;
+  ::unlink(path.c_str());
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool Dos::writeData(int fd, std::span<const uint8_t> bytes) const {
+  if (machine_.faults().diskFull) return false;
+  return writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ::fsync(fd) == 0;
+}
+
+bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  if (isReadOnly(path)) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+    if (ec) return false;
+  }
+  // Not cut first: a record of the same size overwrites the old one.
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  return fd.open() && writeData(fd.get(), bytes) && fd.close();
+}
+
 bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
   if (!path) return false;
-  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  const auto fresh = path->parent_path() / ("." + path->filename().string() + ".new");
+  Descriptor fd(createNew(fresh));
+  if (!fd.open()) return rewriteInPlace(*path, bytes);
+  if (writeData(fd.get(), bytes) && fd.close() && ::rename(fresh.c_str(), path->c_str()) == 0) {
+    syncFolder(workingDirectory_);
+    return true;
+  }
+  ::unlink(fresh.c_str());
+  return false;
+}
+
+bool Dos::emptyFile(std::string_view name) {
+  if (machine_.faults().writesRefused) return false;
+  const auto path = pathForWriting(name);
+  if (!path) return false;
+  std::error_code ec;
+  const bool exists = std::filesystem::is_regular_file(*path, ec);
+  if (exists ? isReadOnly(*path) : machine_.faults().folderReadOnly) return false;
+  Descriptor fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  return fd.open() && fd.close();
 }
 
 bool Dos::deleteFile(std::string_view name) {
-  if (machine_.faults().writesRefused) return false;
+  if (machine_.faults().writesRefused || machine_.faults().folderReadOnly) return false;
   const auto path = findFile(name);
   std::error_code ec;
   return path && std::filesystem::remove(*path, ec);
+}
+
+std::optional<std::string> Dos::renameAside(std::string_view name, std::string_view suffix) {
+  const auto path = findFile(name);
+  if (!path || machine_.faults().writesRefused || machine_.faults().folderReadOnly) {
+    return std::nullopt;
+  }
+  const std::string stem = std::string(name) + std::string(suffix);
+  for (int n = 1;; ++n) {
+    const std::string candidate = n == 1 ? stem : stem + std::to_string(n);
+    if (!isPlainFileName(candidate)) return std::nullopt;
+    if (nameTaken(candidate)) continue;
+    std::error_code ec;
+    std::filesystem::rename(*path, workingDirectory_ / candidate, ec);
+    if (ec) return std::nullopt;
+    return candidate;
+  }
 }
 
 std::optional<int> Dos::execute(const std::filesystem::path& program,

@@ -48,10 +48,24 @@ class Dos {
   // The plain file of that name, if there is one.
   std::optional<std::filesystem::path> findFile(std::string_view name) const;
   bool fileExists(std::string_view name) const { return findFile(name).has_value(); }
+  // The file's bytes; nothing when it is missing or cannot be read.
   std::optional<std::vector<uint8_t>> readFile(std::string_view name) const;
-  // Creates or truncates the file and writes it whole; false when that fails.
+  // Creates or replaces the file, whole or not at all: the bytes go into a new
+  // file beside it, synced to the disk, which is then renamed over the old
+  // one, so whenever the program stops the folder holds the old file or the
+  // new one. A read-only file is replaced too, as DOS did once it had cleared
+  // the attribute. Where the folder takes no new file but the old one exists,
+  // the old one is made writable and rewritten in place. False when the bytes
+  // could not be written.
   bool writeFile(std::string_view name, std::span<const uint8_t> bytes);
+  // Cuts the file to nothing, creating it when missing. A read-only file is
+  // left as it is (false), as DOS refused to truncate one.
+  bool emptyFile(std::string_view name);
   bool deleteFile(std::string_view name);
+  // Moves the file out of the way under the first name of `name` + `suffix`,
+  // then with 2, 3 ... appended, that no file or folder has yet. The new name,
+  // or nothing when the file is missing or could not be renamed.
+  std::optional<std::string> renameAside(std::string_view name, std::string_view suffix);
 
   // Runs a program with arguments, without a shell, and waits for it. Its exit
   // code, or nothing when it could not be started.
@@ -66,6 +80,14 @@ class Dos {
   // Where a new file of that name goes: an existing file of any case, else the
   // name as given.
   std::optional<std::filesystem::path> pathForWriting(std::string_view name) const;
+  bool nameTaken(std::string_view name) const;
+  // A new file for writing, replacing a stale one of that name; -1 when the
+  // folder takes none.
+  int createNew(const std::filesystem::path& path) const;
+  // The bytes into the open file from its start, the file cut to their
+  // length and synced to the disk.
+  bool writeData(int fd, std::span<const uint8_t> bytes) const;
+  bool rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
 
   Machine& machine_;
   std::filesystem::path workingDirectory_;

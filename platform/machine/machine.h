@@ -37,6 +37,11 @@ struct Faults {
   bool noExpandedMemory = false;
   bool diskStoreRefused = false;
   bool writesRefused = false;  // files cannot be created or written
+  // The working directory takes no new name and loses none (a folder without
+  // write permission): its files can only be rewritten in place.
+  bool folderReadOnly = false;
+  bool diskFull = false;      // writing data into a file fails
+  bool readsRefused = false;  // files are found but cannot be read
 };
 
 struct MachineSettings {

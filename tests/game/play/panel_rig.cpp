@@ -27,7 +27,8 @@ PanelRig::PanelRig(const std::filesystem::path& directory) : base(directory) {
 }
 
 bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int background, int size,
-                         int width, bool shadow) {
+                         int width, bool shadow, int page) {
+  const auto shown = base.machine.video().page(page);
   GuiRig reference;
   reference.graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, size);
   reference.font.Shadow = shadow;
@@ -40,7 +41,7 @@ bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int ba
   reference.font.Font(text);
   for (int py = y; py < y + height; ++py) {
     for (int px = x; px < x + width; ++px) {
-      if (pixel(px, py) != reference.pixel(px, py)) return false;
+      if (shown[static_cast<size_t>(py * 640 + px)] != reference.pixel(px, py)) return false;
     }
   }
   return true;

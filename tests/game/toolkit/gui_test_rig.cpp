@@ -1,8 +1,36 @@
 #include "tests/game/toolkit/gui_test_rig.h"
 
 #include "game/toolkit/windows.h"
+#include "platform/fonts/fonts.h"
 
 namespace game::test {
+
+void WatchedMachine::waitingForInput() {
+  if (auto watcher = std::exchange(onNextWait, nullptr)) watcher();
+  HeadlessMachine::waitingForInput();
+}
+
+void WatchedMachine::emitTone(platform::ToneChange change) {
+  if (onTone) onTone(change);
+  HeadlessMachine::emitTone(change);
+}
+
+int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string_view text,
+                   uint8_t ink, uint8_t paper) {
+  int wrong = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = platform::kFont8x8[static_cast<uint8_t>(text[i])];
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = glyph[static_cast<size_t>(row)] & (0x80 >> column);
+        const size_t at =
+            static_cast<size_t>((y + row) * 640 + x + static_cast<int>(i) * 8 + column);
+        wrong += screen[at] != (set ? ink : paper);
+      }
+    }
+  }
+  return wrong;
+}
 
 GuiRig::GuiRig(std::optional<std::filesystem::path> directory)
     : game(machine, {.directory = directory.value_or(scratch.path()),

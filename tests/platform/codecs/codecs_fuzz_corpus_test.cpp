@@ -14,44 +14,18 @@
 #include "platform/codecs/pcx.h"
 #include "platform/codecs/psf.h"
 #include "tests/platform/codecs/test_samples.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace {
 
-using Corpus = std::vector<std::vector<uint8_t>>;
-
-constexpr uint8_t kReplacements[] = {0x00, 0xFF, 0x80, 0x7F};
-
-using Fixup = void (*)(std::vector<uint8_t>&);
+using testsupport::Fixup;
+using testsupport::variantsOf;
 
 // A FLIC file's header gives its size; a cut file that says so itself gets
 // past the header to its frames.
 void declareFlicSize(std::vector<uint8_t>& bytes) {
   if (bytes.size() >= 4)
     platform::ByteWriter(bytes).patchU32(0, static_cast<uint32_t>(bytes.size()));
-}
-
-// Every prefix (as it is, and fixed up when the format wants it), and every byte (every `stride`-th
-// past the first 256) replaced by each of a few telling values.
-Corpus variantsOf(const std::vector<std::vector<uint8_t>>& seeds, size_t stride, Fixup fixup) {
-  Corpus corpus;
-  for (const auto& seed : seeds) {
-    corpus.push_back(seed);
-    for (size_t size = 0; size < seed.size(); ++size) {
-      corpus.emplace_back(seed.begin(), seed.begin() + size);
-      if (fixup) {
-        corpus.push_back(corpus.back());
-        fixup(corpus.back());
-      }
-    }
-    for (size_t at = 0; at < seed.size(); at += at < 256 ? 1 : stride) {
-      for (uint8_t value : kReplacements) {
-        if (seed[at] == value) continue;
-        corpus.push_back(seed);
-        corpus.back()[at] = value;
-      }
-    }
-  }
-  return corpus;
 }
 
 struct Target {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
@@ -62,6 +67,131 @@ TEST_F(DosTest, RefusedWritesLeaveTheOldFile) {
   EXPECT_FALSE(dos.writeFile("SCORE.HSC", std::vector<uint8_t>{8}));
   EXPECT_FALSE(dos.deleteFile("SCORE.HSC"));
   EXPECT_EQ(dos.readFile("SCORE.HSC"), std::vector<uint8_t>{7});
+}
+
+// What a folder holds, every entry by name, hidden ones included.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ino_t Inode(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_ino;
+}
+
+const std::vector<uint8_t> kOld{1, 2, 3, 4};
+const std::vector<uint8_t> kNew{9, 8, 7, 6};
+
+TEST_F(DosTest, AWriteReplacesTheFileWithANewOneAndLeavesNothingElse) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kOld));
+  const ino_t before = Inode(dir_.path() / "BOB.SAV");
+  // A new file left half written when the program was killed is not kept.
+  put(".BOB.SAV.new", "torn");
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kNew));
+  EXPECT_EQ(dos.readFile("BOB.SAV"), kNew);
+  EXPECT_NE(Inode(dir_.path() / "BOB.SAV"), before) << "renamed over, not rewritten";
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"BOB.SAV"});
+}
+
+TEST_F(DosTest, AReadOnlyFileIsReplacedAndTheNewOneIsWritable) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kOld));
+  std::filesystem::permissions(dir_.path() / "BOB.SAV", std::filesystem::perms::owner_read);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kNew));
+  EXPECT_EQ(dos.readFile("BOB.SAV"), kNew);
+  const auto perms = std::filesystem::status(dir_.path() / "BOB.SAV").permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+}
+
+TEST_F(DosTest, AFolderThatTakesNoNewFileGetsItsFilesRewrittenInPlace) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", std::vector<uint8_t>(10, 5)));
+  ASSERT_TRUE(dos.writeFile("ANN.SAV", kOld));
+  std::filesystem::permissions(dir_.path() / "ANN.SAV", std::filesystem::perms::owner_read);
+  const ino_t before = Inode(dir_.path() / "BOB.SAV");
+  machine_.faults().folderReadOnly = true;
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kNew));
+  EXPECT_EQ(dos.readFile("BOB.SAV"), kNew) << "cut to the new length";
+  EXPECT_EQ(Inode(dir_.path() / "BOB.SAV"), before);
+  ASSERT_TRUE(dos.writeFile("ANN.SAV", kNew)) << "read-only, made writable first";
+  EXPECT_EQ(dos.readFile("ANN.SAV"), kNew);
+  EXPECT_FALSE(dos.writeFile("NEW.SAV", kNew));
+  EXPECT_FALSE(dos.deleteFile("BOB.SAV"));
+  EXPECT_FALSE(dos.renameAside("BOB.SAV", ".old"));
+  EXPECT_FALSE(dos.emptyFile("NEW.SAV"));
+  EXPECT_TRUE(dos.emptyFile("BOB.SAV"));
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"ANN.SAV", "BOB.SAV"}));
+}
+
+TEST_F(DosTest, AFullDiskLeavesTheOldFileWholeAndNoNewOne) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("SCORE.HSC", kOld));
+  machine_.faults().diskFull = true;
+  EXPECT_FALSE(dos.writeFile("SCORE.HSC", kNew));
+  EXPECT_FALSE(dos.writeFile("UINFO.Dat", kNew));
+  machine_.faults().folderReadOnly = true;  // and in place
+  EXPECT_FALSE(dos.writeFile("SCORE.HSC", kNew));
+  machine_.faults() = {};
+  EXPECT_EQ(dos.readFile("SCORE.HSC"), kOld);
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"SCORE.HSC"});
+}
+
+TEST_F(DosTest, AFolderInTheWayOfTheRenameFailsTheWrite) {
+  Dos dos(machine_, dir_);
+  std::filesystem::create_directories(dir_.path() / "SCORE.HSC" / "inside");
+  EXPECT_FALSE(dos.writeFile("SCORE.HSC", kNew));
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"SCORE.HSC"});
+}
+
+TEST_F(DosTest, AFileFoundButUnreadableReadsAsNothing) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("SCORE.HSC", kOld));
+  machine_.faults().readsRefused = true;
+  EXPECT_TRUE(dos.fileExists("SCORE.HSC"));
+  EXPECT_FALSE(dos.readFile("SCORE.HSC"));
+}
+
+TEST_F(DosTest, EmptyingRefusesAReadOnlyFileAndCreatesAMissingOne) {
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kOld));
+  std::filesystem::permissions(dir_.path() / "BOB.SAV", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(dos.emptyFile("BOB.SAV"));
+  EXPECT_EQ(dos.readFile("BOB.SAV"), kOld);
+  EXPECT_TRUE(dos.emptyFile("ANN.SAV"));
+  EXPECT_EQ(dos.readFile("ANN.SAV"), std::vector<uint8_t>{});
+}
+
+TEST_F(DosTest, RenamingAsideNeverGoesOverAnotherFile) {
+  Dos dos(machine_, dir_);
+  EXPECT_FALSE(dos.renameAside("SCORE.HSC", ".damaged"));
+  put("score.hsc.damaged", "first");
+  std::filesystem::create_directory(dir_.path() / "SCORE.HSC.damaged2");
+  ASSERT_TRUE(dos.writeFile("SCORE.HSC", kOld));
+  EXPECT_EQ(dos.renameAside("SCORE.HSC", ".damaged"), "SCORE.HSC.damaged3");
+  EXPECT_EQ(dos.readFile("SCORE.HSC.damaged3"), kOld);
+  EXPECT_FALSE(dos.fileExists("SCORE.HSC"));
+  std::ifstream first(dir_.path() / "score.hsc.damaged");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
+}
+
+TEST_F(DosTest, AFolderWithoutWritePermissionTakesRewritesInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  Dos dos(machine_, dir_);
+  ASSERT_TRUE(dos.writeFile("BOB.SAV", kOld));
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool rewritten = dos.writeFile("BOB.SAV", kNew);
+  const bool created = dos.writeFile("ANN.SAV", kNew);
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(rewritten);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(dos.readFile("BOB.SAV"), kNew);
 }
 
 TEST_F(DosTest, ExecutesProgramsInTheWorkingDirectoryAndWaits) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/state/board.h"
+
+namespace game {
+
+struct GameState;
+class GameOverFlow;
+class Obj3DGui;
+class PieceSounds;
+class PlayKeys;
+class RandomSource;
+class RobotObj;
+class RowCheck;
+class WellDrawing;
+
+// The block numbers of a new piece's first `cells` cells: one mode per piece
+// (R(3): even numbers 2..12, odd numbers 1..11 or any of 1..12), then per
+// cell up to 12 draws until one differs from the cells before it; the 12th
+// draw is taken as it comes. Entries past `cells` keep their values.
+void PickColors(RandomSource& random, int cells, BlockNumDataType& colours);
+
+// Where a new piece appears: its box's top-left corner in the middle of the
+// well's top edge, rows -4..-1, in its first phase.
+int16_t SpawnColumn(uint8_t gameIconX);
+inline constexpr int16_t SpawnRow = -4;
+
+// The pieces of one game: each new piece falls one row every GlbDelay clock
+// ticks once it is inside the well (15 ms a row above it) while the keys act
+// between the steps; when it rests the full rows go. BlockDelay counts the
+// ticks to the next fall step across pieces and keys.
+class FallingPiece {
+ public:
+  FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
+               RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
+               GameOverFlow& gameOver);
+
+  // Runs pieces until a new one does not fit (GameOver and Escaped set), a
+  // row check reaches the level's target (NextLevel set, Escaped clear) or
+  // the player leaves with Escape (Escaped set).
+  void StartBlock();
+
+  // The next piece becomes current, with its colours, its sound and the
+  // previews beside the robot; `Key` is reset to a space.
+  void NewPiece(char& Key);
+  // Waits and makes fall steps until a key waits or the piece comes to rest
+  // (NewBlock set). Above the well there is no wait per tick.
+  void TimeDelay();
+
+  // The piece is falling: the loop waits for its next step or for a key.
+  bool Falling() const { return falling_; }
+
+ private:
+  void newPieceSound();
+  void showPreviews();
+  // One fall step; false when the piece came to rest instead.
+  bool fallStep();
+  void comeToRest();
+
+  Obj3DGui& gui_;
+  GameState& s_;
+  RandomSource& random_;
+  WellDrawing& well_;
+  RobotObj& robot_;
+  PieceSounds& sounds_;
+  PlayKeys& keys_;
+  RowCheck& rows_;
+  GameOverFlow& gameOver_;
+  bool falling_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "game/flows/game_over.h"
+
+#include "game/play/status_panel.h"
+#include "game/records/saved_games.h"
+#include "game/records/score_b.h"
+#include "game/screens/score_list.h"
+#include "game/sound/muzix.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/hamster.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/letter_tiles.h"
+#include "game/toolkit/string_ops.h"
+#include "game/well/level.h"
+#include "platform/machine/machine.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kTitleColumn = 4, kTitleRow = 3;
+constexpr const char* kTitle = "GAME OVER";
+constexpr uint32_t kTitleMillis = 750;
+
+constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180, kCreditsTicks = 15;
+constexpr uint16_t kEndTicks = 20;
+
+}  // namespace
+
+GameOverFlow::GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random,
+                           LetterTiles& tiles, StatusPanel& panel, ScoreB& scores,
+                           ScoreLists& lists, ZSaveG& saves, const std::string& UserName)
+    : gui_(gui),
+      s_(state),
+      random_(random),
+      tiles_(tiles),
+      panel_(panel),
+      scores_(scores),
+      lists_(lists),
+      saves_(saves),
+      userName_(UserName) {}
+
+void GameOverFlow::PieceGameOver(char& Key) {
+  KeyboardInput& keys = gui_.keys();
+  gui_.FullPort();
+  while (keys.KeyPressed()) Key = keys.ReadKey();
+  keys.ClrKey();
+  tiles_.ShootBlockStr(kTitleColumn, kTitleRow, kTitle);
+  gui_.machine().delay(kTitleMillis);
+  gui_.muzix().HClick();
+  s_.Escaped = true;
+  if (s_.ZorvRegGame) enterScore();
+  HHide(gui_.hams());
+  s_.GameOver = true;
+  if (s_.ZorvRegGame) {
+    if (s_.ZGame.ContinueCred > 0) {
+      useContinueCredit();
+    } else {
+      saves_.WipeGame(userName_);
+    }
+  }
+  gui_.muzix().Timer(kEndTicks);
+  random_.Randomize(ClockSeedOf(gui_.machine()));
+  gui_.FullPort();
+}
+
+void GameOverFlow::enterScore() {
+  scores_.LoadScore();
+  scores_.InsertUser(userName_, s_.ZGame.GLevel, s_.ZGame.TScore);
+  scores_.SaveScore();
+  lists_.ToScoreList();
+}
+
+void GameOverFlow::useContinueCredit() {
+  panel_.FlashD(kBoxX, kBoxY, kBoxWidth,
+                "Continue Credits:", ToStr(s_.ZGame.ContinueCred) + " Left!", kCreditsTicks);
+  // A damaged save cannot be restored: the game ends as one without credits,
+  // but the file stays for the player to see.
+  if (saves_.LoadGame(userName_, s_.ZGame) == GameLoad::Damaged) return;
+  SetVarByLevel(s_, random_);
+  // Once more, so that every field is the saved one and not the level's own.
+  saves_.LoadGame(userName_, s_.ZGame);
+  --s_.ZGame.ContinueCred;
+  saves_.SaveGame(s_.ZGame);
+}
+
+}  // namespace game

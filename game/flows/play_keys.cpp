@@ -1,0 +1,482 @@
+#include "game/flows/play_keys.h"
+
+#include <array>
+#include <utility>
+
+#include "game/features/bombs.h"
+#include "game/features/robot.h"
+#include "game/flows/piece.h"
+#include "game/flows/save_current_game.h"
+#include "game/play/status_panel.h"
+#include "game/screens/info_screens.h"
+#include "game/sound/muzix.h"
+#include "game/sound/zdelay.h"
+#include "game/sound/zsb.h"
+#include "game/state/game_state.h"
+#include "game/state/random.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/toolkit/windows.h"
+#include "game/well/well_drawing.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+
+namespace game {
+
+namespace {
+
+namespace bgi = platform::bgi;
+
+struct Binding {
+  KDStrType KeyDefRec::*key;
+  PlayAction action;
+};
+constexpr std::array<Binding, 13> kBindings{{
+    {&KeyDefRec::KDLeft, PlayAction::MoveLeft},
+    {&KeyDefRec::KDRight, PlayAction::MoveRight},
+    {&KeyDefRec::KDDown, PlayAction::StepDown},
+    {&KeyDefRec::KDDrop, PlayAction::DropPiece},
+    {&KeyDefRec::KDRot, PlayAction::RotatePiece},
+    {&KeyDefRec::KDBoost, PlayAction::BoostPiece},
+    {&KeyDefRec::KDBank, PlayAction::BankPiece},
+    {&KeyDefRec::KDGrid, PlayAction::ToggleGrid},
+    {&KeyDefRec::KDSound, PlayAction::ToggleSound},
+    {&KeyDefRec::KDPause, PlayAction::PauseGame},
+    {&KeyDefRec::KDWB, PlayAction::FireWipeBomb},
+    {&KeyDefRec::KDSB, PlayAction::FireSuperBomb},
+    {&KeyDefRec::KDMB, PlayAction::MatchBomb},
+}};
+struct FixedBinding {
+  std::string_view code;
+  PlayAction action;
+};
+constexpr std::array<FixedBinding, 2> kFixedBindings{{
+    {"\x1B", PlayAction::LeaveGame},
+    {"~;", PlayAction::Help},
+}};
+
+constexpr char kExtendedMark = '~';
+constexpr char kEscape = 27;
+
+// Raw characters that turn the piece whatever the key table says.
+constexpr std::string_view kTurningCharacters = "L \r";
+
+// The debug keys, by their raw character (case counts).
+constexpr char kDebugNextBlock = 'b', kDebugNextLevel = 'n', kDebugLevelUp = 'm',
+               kDebugFewerRows = 'j', kDebugEnergy = 'e';
+constexpr int kDebugClicks = 3;
+constexpr int16_t kDebugRows = 3, kDebugEnergyGain = 3;
+
+// Refusals.
+constexpr uint8_t kNoFitHigh = Muzix::D1, kNoFitLow = Muzix::C1;
+constexpr uint8_t kMissingHigh = Muzix::C2, kMissingLow = Muzix::E2;
+
+constexpr uint16_t kTurnHertz = 4500;
+
+constexpr uint16_t kDropPause = 3;  // fxEffectDelay while the dropping piece shows
+constexpr int16_t kDropShownEvery = 3;
+
+// The booster: a rising sweep, then up to nine rows up with a random chirp.
+constexpr int kSweepFrom = 570, kSweepTo = 630;
+constexpr uint32_t kSweepStepMillis = 1;
+constexpr int kLiftSteps = 9;
+constexpr uint16_t kLiftHertz = 5000;
+constexpr int kLiftHertzRange = 1000;
+constexpr uint32_t kLiftMillis = 10;
+constexpr int16_t kBoostEnergy = 3;
+
+// The piece previews beside the robot.
+constexpr int16_t kBankPreviewX = 431, kPreviewAboveRobot = 5;
+constexpr uint8_t kBankPreviewColour = 15;
+
+// The sound key's message and robot.
+constexpr uint8_t kMessageColour = 14;
+constexpr std::string_view kSoundOff = "  SOUND IS OFF", kSoundOn = "  SOUND IS ON";
+constexpr int kSoundOffX = 5, kSoundOnX = 9, kMessageY = 2;
+constexpr uint16_t kSoundPoseTicks = 5, kSoundMessageTicks = 20;
+constexpr uint8_t kSoundTalks = 3;
+
+// The pause box.
+constexpr int kPauseX1 = 135, kPauseY1 = 150, kPauseX2 = 280, kPauseY2 = 170;
+constexpr uint8_t kPauseBackground = 0, kPauseBorder = 7;
+constexpr uint8_t kPauseTextColour = 15, kPausedOn = 14, kPausedOff = 0;
+constexpr std::string_view kPaused = "  GAME PAUSED";
+constexpr int kPausedX = 9, kPausedY = 2;
+constexpr int kPausedOnTicks = 19, kPausedOffTicks = 7;
+constexpr uint16_t kPoseTicks = 7, kAfterPauseTicks = 5;
+
+char UpCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string KeyCodeString(char first, char scan) {
+  if (first == 0) return {kExtendedMark, scan};
+  return std::string(1, UpCase(first));
+}
+
+std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view code) {
+  for (const Binding& b : kBindings) {
+    if ((keys.*b.key).text() == code) return b.action;
+  }
+  for (const FixedBinding& b : kFixedBindings) {
+    if (b.code == code) return b.action;
+  }
+  return std::nullopt;
+}
+
+PlayKeys::PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
+                   StatusPanel& panel, RobotObj& robot, Bombs& bombs, InfoScreens& screens,
+                   SBCls& SB, CurrentGameSave& saver, Obj3DWindow& GMSG,
+                   DebugSwitchKeys debugSwitch)
+    : gui_(gui),
+      s_(state),
+      random_(random),
+      well_(well),
+      panel_(panel),
+      robot_(robot),
+      bombs_(bombs),
+      screens_(screens),
+      SB_(SB),
+      saver_(saver),
+      GMSG_(GMSG),
+      debugSwitch_(debugSwitch) {}
+
+void PlayKeys::WhenKeyPressed(char& Key) {
+  KeyboardInput& keys = gui_.keys();
+  if (!keys.KeyPressed()) return;
+  const char first = keys.ReadKey();
+  Key = first == 0 ? keys.ReadKey() : first;
+  if (const auto action = BoundAction(s_.ZGame.KeyDef, KeyCodeString(first, Key))) {
+    perform(*action);
+  } else if (!unboundKey(Key)) {
+    return;
+  }
+  well_.ToGameWin();
+}
+
+void PlayKeys::WaitTicksOrKey(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (gui_.keys().KeyPressed()) return;
+    gui_.muzix().Timer(1);
+  }
+}
+
+void PlayKeys::perform(PlayAction action) {
+  switch (action) {
+    case PlayAction::MoveLeft:
+      return MoveLeft();
+    case PlayAction::MoveRight:
+      return MoveRight();
+    case PlayAction::StepDown:
+      return StepDown();
+    case PlayAction::DropPiece:
+      return DropPiece();
+    case PlayAction::RotatePiece:
+      return RotatePiece();
+    case PlayAction::BoostPiece:
+      return BoostPiece();
+    case PlayAction::BankPiece:
+      return BankPiece();
+    case PlayAction::ToggleGrid:
+      return ToggleGrid();
+    case PlayAction::ToggleSound:
+      return ToggleSound();
+    case PlayAction::PauseGame:
+      return PauseGame();
+    case PlayAction::FireWipeBomb:
+      return bombs_.FireWipeBomb();
+    case PlayAction::FireSuperBomb:
+      return bombs_.FireSuperBomb();
+    case PlayAction::MatchBomb:
+      return bombs_.MatchBomb();
+    case PlayAction::LeaveGame:
+      return LeaveGame();
+    case PlayAction::Help:
+      return Help();
+  }
+}
+
+bool PlayKeys::unboundKey(char& Key) {
+  if (static_cast<uint8_t>(Key) == debugSwitch_.first) {
+    debugSwitch();
+    return true;
+  }
+  bool endsAtOnce = false;
+  if (s_.DebugZ && debugKey(Key, endsAtOnce)) return !endsAtOnce;
+  if (kTurningCharacters.find(Key) != std::string_view::npos) {
+    RotatePiece();
+    return true;
+  }
+  Help();
+  Key = ' ';
+  gui_.keys().ClrKey();
+  return true;
+}
+
+void PlayKeys::debugSwitch() {
+  for (int i = 0; i < kDebugClicks; ++i) gui_.muzix().HClick();
+  if (static_cast<uint8_t>(gui_.keys().ReadKey()) == debugSwitch_.second) s_.DebugZ = !s_.DebugZ;
+}
+
+bool PlayKeys::debugKey(char key, bool& endsAtOnce) {
+  switch (key) {
+    case kDebugNextBlock:
+      s_.NextBlockC = !s_.NextBlockC;
+      return true;
+    case kDebugNextLevel:
+      s_.NextLevel = true;
+      endsAtOnce = true;
+      return true;
+    case kDebugLevelUp:
+      ++s_.ZGame.GLevel;
+      endsAtOnce = true;
+      return true;
+    case kDebugFewerRows:
+      s_.ZGame.TLine = static_cast<int16_t>(s_.ZGame.TLine - kDebugRows);
+      panel_.LineStat.Curr = s_.ZGame.TLine;
+      panel_.LineStat.Update();
+      panel_.LineStat.Refresh();
+      return true;
+    case kDebugEnergy:
+      s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy + kDebugEnergyGain);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Moving and turning
+
+void PlayKeys::MoveLeft() {
+  moveSideways(-1);
+}
+
+void PlayKeys::MoveRight() {
+  moveSideways(1);
+}
+
+void PlayKeys::moveSideways(int16_t dx) {
+  const auto x = static_cast<int16_t>(s_.ZX + dx);
+  if (!PieceMovesTo(s_, x, s_.ZY)) return;
+  ErasePiece(s_, well_);
+  s_.ZX = x;
+  DrawPiece(s_, well_);
+}
+
+void PlayKeys::StepDown() {
+  if (!PieceMovesTo(s_, s_.ZX, static_cast<int16_t>(s_.ZY + 1))) return;
+  ErasePiece(s_, well_);
+  ++s_.ZY;
+  if (PieceFitsAt(s_, s_.ZX, static_cast<int16_t>(s_.ZY + 1))) ++s_.ZY;
+  DrawPiece(s_, well_);
+}
+
+void PlayKeys::DropPiece() {
+  platform::Machine& machine = gui_.machine();
+  ErasePiece(s_, well_);
+  do {
+    if (s_.ZY % kDropShownEvery == 0) {
+      DrawPiece(s_, well_);
+      fxEffectDelay(machine, kDropPause);
+      ErasePiece(s_, well_);
+    }
+    ++s_.ZY;
+  } while (PieceFitsAt(s_, s_.ZX, s_.ZY));
+  --s_.ZY;
+  DrawPiece(s_, well_);
+}
+
+int16_t PlayKeys::wallShift(int16_t x) {
+  if (PieceFitsAt(s_, x, s_.ZY)) return x;
+  if (s_.LeftWallFail) {
+    while (!PieceFitsAt(s_, x, s_.ZY) && s_.LeftWallFail) ++x;
+  } else if (s_.RightWallFail) {
+    while (!PieceFitsAt(s_, x, s_.ZY) && s_.RightWallFail) --x;
+  }
+  return x;
+}
+
+void PlayKeys::RotatePiece() {
+  ErasePiece(s_, well_);
+  s_.OldPhase = s_.Phase;
+  s_.Phase = static_cast<int16_t>(s_.Phase % 4 + 1);
+  const int16_t x = wallShift(s_.ZX);
+  if (PieceFitsAt(s_, x, s_.ZY)) {
+    s_.ZX = x;
+  } else {
+    s_.Phase = s_.OldPhase;
+    refuse();
+  }
+  DrawPiece(s_, well_);
+  if (gui_.muzix().SoundToggle == SOn) {
+    gui_.machine().sound(kTurnHertz);
+    gui_.muzix().Timer(1);
+    gui_.machine().noSound();
+  }
+}
+
+void PlayKeys::refuse() {
+  gui_.muzix().Muz(kNoFitHigh, 1, true);
+  gui_.muzix().Muz(kNoFitLow, 1, false);
+}
+
+void PlayKeys::refuseMissing() {
+  gui_.muzix().Muz(kMissingHigh, 1, true);
+  gui_.muzix().Muz(kMissingLow, 1, false);
+}
+
+// --- Booster and bank
+
+void PlayKeys::BoostPiece() {
+  if (s_.ZGame.Booster < 1) return refuseMissing();
+  platform::Machine& machine = gui_.machine();
+  for (int i = kSweepFrom; i <= kSweepTo; ++i) {
+    machine.sound(static_cast<uint16_t>(2 * i));
+    machine.delay(kSweepStepMillis);
+  }
+  machine.noSound();
+  for (int step = 0; step < kLiftSteps; ++step) {
+    if (!PieceMovesTo(s_, s_.ZX, static_cast<int16_t>(s_.ZY - 1))) continue;
+    ErasePiece(s_, well_);
+    --s_.ZY;
+    DrawPiece(s_, well_);
+    machine.sound(static_cast<uint16_t>(kLiftHertz + random_.R(kLiftHertzRange)));
+    machine.delay(kLiftMillis);
+  }
+  machine.noSound();
+  s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy - kBoostEnergy);
+  panel_.UpdateBooster(-1);
+}
+
+void PlayKeys::BankPiece() {
+  if (s_.ZGame.Bank < 1) return refuseMissing();
+  if (!s_.BankFull) {
+    s_.BShape = s_.ZShape;
+    ErasePiece(s_, well_);
+    s_.NewBlock = true;
+    s_.BankFull = true;
+  } else {
+    exchangeWithBank();
+  }
+  showBankPreview(kBankPreviewColour);
+  gui_.muzix().HClick();
+  panel_.UpdateBank(-1);
+  gui_.keys().ClrKey();
+}
+
+void PlayKeys::exchangeWithBank() {
+  ErasePiece(s_, well_);
+  showBankPreview(0);
+  std::swap(s_.ZShape, s_.BShape);
+  const int16_t x = wallShift(s_.ZX);
+  if (PieceFitsAt(s_, x, s_.ZY)) {
+    s_.ZX = x;
+  } else {
+    std::swap(s_.ZShape, s_.BShape);
+    refuse();
+  }
+  DrawPiece(s_, well_);
+}
+
+void PlayKeys::showBankPreview(uint8_t colour) {
+  gui_.FullPort();
+  well_.PreView(kBankPreviewX, static_cast<int16_t>(robot_.RY - kPreviewAboveRobot), s_.BShape,
+                colour);
+  well_.ToGameWin();
+}
+
+// --- Switches
+
+void PlayKeys::ToggleGrid() {
+  s_.GridOn = !s_.GridOn;
+  well_.Grid(s_.GridOn ? GridColor : s_.GameBkColor);
+}
+
+void PlayKeys::ToggleSound() {
+  platform::Graph& graph = gui_.graph();
+  Muzix& muzix = gui_.muzix();
+  ErasePiece(s_, well_);
+  GMSG_.Select();
+  graph.SetColor(kMessageColour);
+  if (muzix.SoundToggle == SOn) {
+    SB_.Stop();
+    graph.OutTextXY(graph.GetX() + kSoundOffX, graph.GetY() + kMessageY, kSoundOff);
+    muzix.SoundToggle = SOff;
+  } else {
+    SB_.Continue();
+    graph.OutTextXY(graph.GetX() + kSoundOnX, graph.GetY() + kMessageY, kSoundOn);
+    muzix.SoundToggle = SOn;
+  }
+  gui_.FullPort();
+  robot_.SPut(robot_.RX, robot_.RY, RLF);
+  muzix.Timer(kSoundPoseTicks);
+  robot_.Talk(robot_.RX, robot_.RY, kSoundTalks);
+  WaitTicksOrKey(kSoundMessageTicks);
+  GMSG_.Close();
+  DrawPiece(s_, well_);
+}
+
+void PlayKeys::PauseGame() {
+  platform::Graph& graph = gui_.graph();
+  Muzix& muzix = gui_.muzix();
+  ErasePiece(s_, well_);
+  if (s_.GridOn) well_.Grid(s_.GameBkColor);
+  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  graph.SetColor(kPauseTextColour);
+  gui_.FullPort();
+  robotPoses({RSB2, RTR2, RTR1});
+
+  Obj3DWindow box(gui_);
+  box.Init(kPauseX1, kPauseY1, kPauseX2, kPauseY2, kPauseBackground, kPauseBorder);
+  box.Select();
+  muzix.EDC();
+  blinkPaused(static_cast<int16_t>(graph.GetX() + kPausedX),
+              static_cast<int16_t>(graph.GetY() + kPausedY));
+  gui_.machine().noSound();
+  gui_.keys().ClrKey();
+  muzix.EDC();
+  box.Close();
+  muzix.Timer(kAfterPauseTicks);
+
+  robotPoses({RTR2, RSB2, RNor});
+  well_.ToGameWin();
+  if (s_.GridOn) well_.Grid(GridColor);
+  DrawPiece(s_, well_);
+}
+
+void PlayKeys::blinkPaused(int16_t x, int16_t y) {
+  platform::Graph& graph = gui_.graph();
+  do {
+    graph.SetColor(kPausedOn);
+    graph.OutTextXY(x, y, kPaused);
+    WaitTicksOrKey(kPausedOnTicks);
+    graph.SetColor(kPausedOff);
+    graph.OutTextXY(x, y, kPaused);
+    WaitTicksOrKey(kPausedOffTicks);
+  } while (!gui_.keys().KeyPressed());
+}
+
+void PlayKeys::robotPoses(std::initializer_list<uint8_t> poses) {
+  for (const uint8_t pose : poses) {
+    robot_.SPut(robot_.RX, robot_.RY, pose);
+    gui_.muzix().Timer(kPoseTicks);
+  }
+}
+
+// --- Leaving and help
+
+void PlayKeys::LeaveGame() {
+  s_.BankFull = false;
+  ErasePiece(s_, well_);
+  s_.Escaped = true;
+  if (s_.ZorvRegGame) saver_.SaveCurrGame();
+  gui_.machine().noSound();
+}
+
+void PlayKeys::Help() {
+  screens_.ToHelp(false);
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+struct GameState;
+class FallingPiece;
+class KeyDefinition;
+class LevelChange;
+class MenuChooser;
+class MusicMenus;
+class Obj3DGui;
+class Obj3DWindowHead;
+class RandomSource;
+class ReadFont;
+class RobotEntrance;
+class RowCheck;
+class UserScr;
+class WellDrawing;
+class ZSaveG;
+
+// "Level:" 1 or 4 for a new regular game; -1 when cancelled.
+int16_t ToLevelMenu(MenuChooser& menus);
+
+// A regular game: its start from the main menu and its loop, which the
+// continue of a saved game runs too.
+class RegularGame {
+ public:
+  struct Parts {
+    Obj3DGui& gui;
+    ReadFont& font;
+    GameState& state;
+    RandomSource& random;
+    MenuChooser& menus;
+    UserScr& users;
+    ZSaveG& saves;
+    KeyDefinition& keyDialog;
+    Obj3DWindowHead& MenuWin;
+    RobotEntrance& entrance;
+    WellDrawing& well;
+    MusicMenus& music;
+    FallingPiece& fallingPiece;
+    RowCheck& rowCheck;
+    LevelChange& levelChange;
+  };
+  explicit RegularGame(Parts parts) : p_(parts) {}
+
+  // The start level, the player (a saved game of that name is overwritten
+  // only when the player says so), the keys, the level set up; then the
+  // game. Any cancel returns to the menu.
+  void StartAllOver();
+  // The level's music, the save of its start, then pieces, row checks and
+  // level changes until the player leaves or the game is over.
+  void PlayGame();
+
+ private:
+  // "Name already exists!": true when the player chose to overwrite.
+  bool mayOverwrite();
+  void setUpNewGame(int16_t level);
+
+  Parts p_;
+};
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace game {
+
+struct GameState;
+class Obj3DGui;
+class Obj3DWindowHead;
+class ReadFont;
+class ZSaveG;
+
+// The save of a regular game that the player leaves with Escape.
+class CurrentGameSave {
+ public:
+  // `Verif` is the shared status window.
+  CurrentGameSave(Obj3DGui& gui, ReadFont& font, GameState& state, Obj3DWindowHead& Verif,
+                  ZSaveG& saves);
+
+  // Stores ZGame with the well as it is (the caller has taken the falling
+  // piece off it) while the status window says so, over a low hum. A save
+  // that could not be written is told in the same window.
+  void SaveCurrGame();
+
+ private:
+  Obj3DGui& gui_;
+  ReadFont& font_;
+  GameState& s_;
+  Obj3DWindowHead& Verif_;
+  ZSaveG& saves_;
+};
+
+}  // namespace game

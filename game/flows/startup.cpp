@@ -1,0 +1,208 @@
+#include "game/flows/startup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/features/robot.h"
+#include "game/flows/falling_piece.h"
+#include "game/flows/main_menu.h"
+#include "game/flows/play_keys.h"
+#include "game/records/user_scr.h"
+#include "game/sound/weapon.h"
+#include "game/sound/zsb.h"
+#include "game/state/game_state.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/hamster.h"
+#include "game/toolkit/keyboard_input.h"
+#include "game/well/well.h"
+#include "game/well/well_drawing.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/text_console.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/picture_kit.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/program_exit.h"
+
+namespace game {
+
+namespace {
+
+namespace bgi = platform::bgi;
+
+constexpr int kFailureCode = 1;
+constexpr int kClosedCode = 0;
+constexpr size_t kParameterLength = 79;
+constexpr char kEscape = 27;
+constexpr uint16_t kNoCardBeep = 20000;
+
+// The message of an installation that passes no parameter; the bell sounds
+// on its own line.
+constexpr std::string_view kInstallationLines[] = {
+    "",
+    "",
+    "  Zorvant II Gold is installed incorrectly!",
+    "",
+    "  Try running ZORVANT.BAT instead to correct this problem.",
+    "\a",
+};
+constexpr std::string_view kPressAnyKey = "  Press any key . . . ";
+
+constexpr std::string_view kNoCardLines[] = {
+    "",
+    "",
+    "Sorry, you cannot run the program in this system.",
+    "This program requires EGA or VGA high resolution mode.",
+    "Press <ESC> to continue . . .",
+};
+
+constexpr bool IsEgaOrVga(int driver) {
+  return driver == bgi::EGA || driver == bgi::EGA64 || driver == bgi::VGA;
+}
+
+}  // namespace
+
+struct StartUp::GraphicsMode {
+  int driver;
+  int mode;
+  int display;
+};
+
+CommandLine ReadSwitches(std::span<const std::string> parameters) {
+  CommandLine line;
+  for (const std::string& whole : parameters) {
+    const std::string_view parameter = std::string_view(whole).substr(0, kParameterLength);
+    if (parameter.empty() || parameter[0] != '/') continue;
+    for (char c : parameter.substr(1, 2)) {
+      switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'S':
+          line.SoundToggle = SOff;
+          break;
+        case 'T':
+          line.SkipTitle = true;
+          break;
+        case 'V':
+          line.VGAMODE = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return line;
+}
+
+void StartUp::Start(std::span<const std::string> parameters) {
+  KeyboardInput& keys = p_.gui.keys();
+  p_.gui.machine().setQuitHandler([this] { WindowClosed(); });
+  p_.SB.InitSB(p_.dos.exitChain());
+  keys.TurnBreak(false);
+  keys.KBFast();
+  p_.users.CheckAllFiles();
+  keys.ClrKey();
+  platform::PictureKit& kit = p_.gui.kit();
+  p_.state.RC = static_cast<int16_t>(kit.gxSetBuffer(Buffer));
+  p_.state.RC = static_cast<int16_t>(kit.gxInstallDMM("", 0));
+  InitMouse();
+  UseParam(parameters);
+  if (switches.VGAMODE) {
+    InitGrVGA();
+  } else {
+    InitGr();
+  }
+  InitBoard(p_.state);
+  p_.well.ZShapeImgInit();
+  p_.robot.Init();
+  p_.state.BankFull = false;
+  p_.menu.Run(switches.SkipTitle);
+}
+
+void StartUp::UseParam(std::span<const std::string> parameters) {
+  switches = {};
+  p_.gui.muzix().SoundToggle = SOn;
+  if (parameters.empty()) {
+    platform::TextConsole& console = p_.console;
+    console.enterTextMode();
+    for (std::string_view line : kInstallationLines) console.writeLn(line);
+    console.write(kPressAnyKey);
+    console.readKey();
+    console.writeLn();
+    stop();
+  }
+  switches = ReadSwitches(parameters);
+  p_.gui.muzix().SoundToggle = switches.SoundToggle;
+}
+
+void StartUp::InitGr() {
+  openGraphics({bgi::EGA, bgi::EGAHi, platform::gxEGA_10});
+}
+
+void StartUp::InitGrVGA() {
+  openGraphics({bgi::VGA, bgi::VGAHi, platform::gxVGA_12});
+}
+
+void StartUp::openGraphics(const GraphicsMode& wanted) {
+  platform::Graph& graph = p_.gui.graph();
+  if (graph.RegisterBGIdriver() < 0) Abort("EGA/VGA");
+  if (graph.RegisterBGIfont("Small") < 0) Abort("Small");
+  if (graph.RegisterBGIfont("Triplex") < 0) Abort("Triplex");
+  int driver = bgi::Detect, mode = 0;
+  graph.DetectGraph(driver, mode);
+  if (!IsEgaOrVga(driver)) noEgaOrVga();
+  driver = wanted.driver;
+  mode = wanted.mode;
+  graph.InitGraph(driver, mode, "");
+  if (graph.GraphResult() != bgi::grOk) graphicsInitError(driver);
+  p_.state.RC = static_cast<int16_t>(p_.gui.kit().gxSetDisplay(wanted.display));
+  if (p_.state.RC != platform::gxSUCCESS) {
+    graph.CloseGraph();
+    p_.console.writeLn(" SetDisplay() error.");
+    stop();
+  }
+}
+
+void StartUp::Abort(std::string_view Msg) {
+  platform::Graph& graph = p_.gui.graph();
+  p_.console.writeLn(std::string(Msg) + ": " + graph.GraphErrorMsg(graph.GraphResult()));
+  stop();
+}
+
+// A beep of random pitch after the sweep, over and over until Escape.
+void StartUp::noEgaOrVga() {
+  platform::TextConsole& console = p_.console;
+  KeyboardInput& keys = p_.gui.keys();
+  p_.gui.weapon().Sword(1);
+  console.window(1, 1, platform::VideoMemory::kTextColumns, platform::VideoMemory::kTextRows);
+  console.clrScr();
+  for (std::string_view line : kNoCardLines) console.writeLn(line);
+  char key = 0;
+  do {
+    p_.gui.muzix().Effect(kNoCardBeep);
+    if (keys.KeyPressed()) key = keys.ReadKey();
+  } while (key != kEscape);
+  p_.gui.machine().noSound();
+  stop();
+}
+
+void StartUp::graphicsInitError(int code) {
+  p_.console.writeLn("Graphics init error: " + platform::Graph::GraphErrorMsg(code));
+  p_.console.writeLn("Press Enter");
+  p_.console.readLn();
+  stop();
+}
+
+void StartUp::stop() {
+  throw platform::ProgramExit{kFailureCode};
+}
+
+void StartUp::InitMouse() {
+  p_.gui.hams().Reset();
+}
+
+void StartUp::WindowClosed() {
+  if (closing_) return;
+  closing_ = true;
+  if (p_.state.ZorvRegGame && p_.fallingPiece.Falling()) p_.playKeys.LeaveGame();
+  throw platform::ProgramExit{kClosedCode};
+}
+
+}  // namespace game

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/sound/muzix.h"
+
+namespace platform {
+class Dos;
+class TextConsole;
+}  // namespace platform
+
+namespace game {
+
+struct GameState;
+class FallingPiece;
+class MainMenu;
+class Obj3DGui;
+class PlayKeys;
+class RobotObj;
+class SBCls;
+class UserScr;
+class WellDrawing;
+
+// What the command line asks for.
+struct CommandLine {
+  bool VGAMODE = false;         // /V: the 640x480 mode
+  bool SkipTitle = false;       // /T: no title program
+  OnOffType SoundToggle = SOn;  // /S: the speaker effects start switched off
+};
+
+// The switches of the parameters: a parameter starting with "/" sets those of
+// its second and third characters that are S, T or V (in either case); every
+// other character and parameter is passed over.
+CommandLine ReadSwitches(std::span<const std::string> parameters);
+
+// The program's start: the check of the installation and of the data files,
+// the graphics mode and the pictures, then the main menu, which never
+// returns. Every fatal failure is told on the text screen and ends the
+// program with exit code 1 (ProgramExit).
+class StartUp {
+ public:
+  struct Parts {
+    Obj3DGui& gui;
+    GameState& state;
+    platform::Dos& dos;
+    platform::TextConsole& console;
+    SBCls& SB;
+    UserScr& users;
+    WellDrawing& well;
+    RobotObj& robot;
+    MainMenu& menu;
+    FallingPiece& fallingPiece;
+    PlayKeys& playKeys;
+  };
+  explicit StartUp(Parts parts) : p_(parts) {}
+
+  // `parameters` are the command line's, without the program's name.
+  [[noreturn]] void Start(std::span<const std::string> parameters);
+
+  // Without any parameter the installation is wrong: says so, waits for a
+  // key and ends the program. Else sets the switches.
+  void UseParam(std::span<const std::string> parameters);
+  // Open the 640x350 mode / the 640x480 mode and set the picture kit's
+  // display type to match, or end the program.
+  void InitGr();
+  void InitGrVGA();
+  // Msg, ": " and the graphics library's text of its last error, then the
+  // end with exit code 1.
+  [[noreturn]] void Abort(std::string_view Msg);
+  void InitMouse();
+
+  // The window was closed. While a piece falls in a regular game the game is
+  // saved as Escape saves it; then, or at once at any other moment, the
+  // program ends with exit code 0.
+  void WindowClosed();
+
+  CommandLine switches;
+  // The working buffer handed to the picture kit, for the whole run.
+  std::array<uint8_t, 30000> Buffer{};
+
+ private:
+  struct GraphicsMode;
+  void openGraphics(const GraphicsMode& wanted);
+  [[noreturn]] void noEgaOrVga();
+  [[noreturn]] void graphicsInitError(int code);
+  [[noreturn]] void stop();
+
+  Parts p_;
+  bool closing_ = false;  // the window was closed and the game is being saved
+};
+
+}  // namespace game

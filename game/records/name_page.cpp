@@ -1,0 +1,71 @@
+#include "game/records/name_page.h"
+
+#include <algorithm>
+
+#include "game/sound/muzix.h"
+#include "game/toolkit/bevels.h"
+#include "game/toolkit/read_font.h"
+#include "game/toolkit/windows.h"
+#include "platform/graph/graph.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kWhite = 15;
+constexpr int kYellow = 14;
+constexpr int kFrameInset = 2;
+constexpr int kMessageInset = 3;
+constexpr int kLinesDown = 5;
+constexpr int kFieldX = 16;
+constexpr uint16_t kMaxNameLength = 8;
+constexpr uint16_t kInvalidPauseTicks = 12;
+// A space, the glyph >>, room for eight letters and the glyph <<.
+constexpr std::string_view kField = " \xAF        \xAE";
+
+}  // namespace
+
+bool IsValidName(std::string_view name) {
+  return !name.empty() && std::ranges::all_of(name, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+void FramePage(Obj3DGui& gui, Obj3DWindow& box) {
+  box.ClearAll();
+  const int right = box.GetMaxX() - kFrameInset, bottom = box.GetMaxY() - kFrameInset;
+  box.ClearIn(kFrameInset, kFrameInset, right, bottom, kBlack);
+  gui.InvFrame3D(kFrameInset, kFrameInset, right, bottom, kWhite);
+  box.PopOut();
+}
+
+KeyType ReadNameOnPage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
+                       std::span<const std::string_view> lines, std::string_view prompt,
+                       std::string& name) {
+  platform::Graph& graph = gui.graph();
+  FramePage(gui, box);
+  graph.SetColor(kWhite);
+  graph.MoveTo(graph.GetX(), graph.GetY() + kLinesDown);
+  for (std::string_view line : lines) font.OutTextLn(line);
+  graph.SetColor(kYellow);
+  font.OutTextLn(prompt);
+  graph.SetColor(kWhite);
+  graph.OutText(kField);
+  graph.MoveTo(kFieldX, graph.GetY());
+  return font.ReadFnt(name, kMaxNameLength, '_', {KeyType::Enter, KeyType::ESC});
+}
+
+void ShowInvalidName(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
+                     const std::function<void()>& buzz) {
+  box.ClearAll();
+  box.ClearIn(kMessageInset, kMessageInset, box.GetMaxX() - kMessageInset,
+              box.GetMaxY() - kMessageInset, kBlack);
+  font.OutTextLn("");
+  font.OutTextLn(" Invalid Name!");
+  font.OutTextLn(" Do not insert \".\", \" \" or \",\"!");
+  buzz();
+  gui.muzix().Timer(kInvalidPauseTicks);
+}
+
+}  // namespace game

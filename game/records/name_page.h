@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/toolkit/keyboard_input.h"
+
+namespace game {
+
+class Obj3DGui;
+class Obj3DWindow;
+class ReadFont;
+
+// A name a player may type: letters and digits only, and at least one.
+bool IsValidName(std::string_view name);
+
+// The open box (shaped by InitInfoA) cleared to a black page in a sunken
+// frame, the client edge raised; the position is its top-left corner.
+void FramePage(Obj3DGui& gui, Obj3DWindow& box);
+
+// The page on which a player types a name: `lines` from 5 pixels down, then
+// `prompt` in yellow and the field between the glyphs >> and <<; the name is
+// read there, at most 8 characters, until Enter or ESC, whichever ended it
+// is returned.
+KeyType ReadNameOnPage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
+                       std::span<const std::string_view> lines, std::string_view prompt,
+                       std::string& name);
+
+// " Invalid Name!" and the signs not to type, on the black page; then
+// `buzz` and a pause of 12 clock ticks.
+void ShowInvalidName(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
+                     const std::function<void()>& buzz);
+
+}  // namespace game

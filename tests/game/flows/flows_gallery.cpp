@@ -1,0 +1,89 @@
+#include <string>
+
+#include "game/flows/piece.h"
+#include "game/flows/play_keys.h"
+#include "game/flows/row_check.h"
+#include "game/records/key_def.h"
+#include "game/well/well.h"
+#include "tests/game/flows/play_rig.h"
+
+namespace game::test {
+
+namespace {
+
+constexpr platform::PcKey kLeft{0x4B, true};
+constexpr uint64_t kPauseLook = 2'000'000;  // the robot's poses are done, the text is on
+constexpr uint8_t kYellow = 14;
+
+// A game in play: rubble at the bottom of the well, a piece falling.
+void setUpGame(PlayRig& rig) {
+  rig.base.muzix.SoundToggle = SOff;
+  rig.s.ZGame.GLevel = 3;
+  rig.s.ZGame.TLine = 10;
+  rig.s.ZGame.TScore = 1250;
+  rig.s.ZGame.Bank = 1;
+  ResetKeyDef(rig.s.ZGame.KeyDef);
+  rig.start(15);
+  for (int16_t y = 18; y <= MaxIconY; ++y) {
+    for (int16_t x = 0; x <= rig.s.GameIconX; ++x) {
+      if ((x * 5 + y * 3) % 7 != 0) {
+        PlotBlock(rig.s, rig.well, x, y, static_cast<BlkNumType>(1 + (x + y) % 12));
+      }
+    }
+  }
+  rig.s.ZShape = 1;
+  rig.s.Phase = 1;
+  rig.s.ZX = 6;
+  rig.s.ZY = 4;
+  rig.s.CurrBlkData.fill(9);
+  DrawPiece(rig.s, rig.well);
+}
+
+}  // namespace
+
+bool WriteFlowsGallery(const std::filesystem::path& directory,
+                       const std::filesystem::path& gameDirectory) {
+  std::filesystem::create_directories(directory);
+  std::filesystem::path pictures = gameDirectory;
+  if (pictures.empty()) {
+    pictures = directory / "fixture";
+    std::filesystem::create_directories(pictures);
+    if (!WriteFeatureFixtures(pictures)) return false;
+  }
+  bool written = true;
+  {
+    // Three rows go: the banner in the first of them.
+    PlayRig rig{pictures};
+    setUpGame(rig);
+    for (int16_t y = 15; y <= 17; ++y) rig.fillRow(y, static_cast<BlkNumType>(y - 10));
+    bool saved = false;
+    const auto bannerShown = [&] {
+      for (int x = 11; x < 11 + 13 * (rig.s.GameIconX + 1); ++x) {
+        if (rig.pixel(x, 11 + 13 * 15 + 4) == kYellow) return true;
+      }
+      return false;
+    };
+    const auto sampling = rig.sampleEvery(1'000, [&] {
+      if (!saved && bannerShown()) {
+        written &= rig.base.machine.savePng(directory / "row_banner.png");
+        saved = true;
+      }
+    });
+    rig.game.rowCheck.CheckRow();
+    written &= saved;
+  }
+  {
+    PlayRig rig{pictures};
+    setUpGame(rig);
+    rig.at(rig.now() + kPauseLook, [&] {
+      written &= rig.base.machine.savePng(directory / "pause_box.png");
+      rig.base.machine.pressKey(rig.now(), kLeft);
+    });
+    rig.base.machine.keyboard().store({'P', 0x19});
+    char key = ' ';
+    rig.game.playKeys.WhenKeyPressed(key);
+  }
+  return written;
+}
+
+}  // namespace game::test

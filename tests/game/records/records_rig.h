@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/records/key_def.h"
+#include "game/records/saved_games.h"
+#include "game/records/score_b.h"
+#include "game/records/user_scr.h"
+#include "tests/game/toolkit/gui_test_rig.h"
+
+namespace game::test {
+
+// The records on the toolkit rig, their files in `directory`.
+struct RecordsRig : GuiRig {
+  explicit RecordsRig(const std::filesystem::path& directory) : GuiRig(directory) {}
+
+  UserScr users{gui, font, menus, dos, console};
+  ZSaveG saves{dos, users.UserName};
+  ScoreB scores{gui, font, dos};
+  KeyDefinition keyDialog{gui, font, menus};
+};
+
+inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Keys of the grey cursor block and the function keys.
+inline constexpr platform::PcKey kLeftArrow{0x4B, true};
+inline constexpr platform::PcKey kDownArrow{0x50, true};
+inline constexpr platform::PcKey kF1{0x3B, false};
+
+}  // namespace game::test
