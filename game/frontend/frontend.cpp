@@ -12,7 +12,6 @@
 #include "game/frontend/player_files.h"
 #include "game/frontend/state_dump.h"
 #include "platform/machine/headless_machine.h"
-#include "platform/machine/program_exit.h"
 #include "platform/sdl/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 
@@ -129,18 +128,6 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   return std::nullopt;
 }
 
-// Runs the program to its end; its exit code.
-int play(Game& game, const GameProgram& program, const std::vector<std::string>& dosArguments) {
-  int code = 0;
-  try {
-    program(game, dosArguments);
-  } catch (const platform::ProgramExit& exit) {
-    code = exit.code;
-  }
-  game.dos.exitChain().run();
-  return code;
-}
-
 // The tape's last word: a recording notes the end, a replay checks it.
 void closeTape(MachineTape& tape, int code) {
   if (tape.replaying()) {
@@ -183,7 +170,7 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
   std::optional<Game> game;
   try {
     game.emplace(*run.machine, GameSetup{.directory = run.directory});
-    code = play(*game, program, run.dosArguments);
+    code = program(*game, run.dosArguments);
     if (run.tape) closeTape(*run.tape, code);
   } catch (const platform::ReplayDiverged& diverged) {
     complain(diverged.what());
