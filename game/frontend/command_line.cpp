@@ -22,8 +22,7 @@ struct FileOption {
 constexpr FileOption kFileOptions[] = {
     {"--record", &GameOptions::record, "write every input and clock read of this run to FILE"},
     {"--replay", &GameOptions::replay, "play FILE back exactly, in place of the player"},
-    {"--dump-state", &GameOptions::dumpState,
-     "write the game's state to FILE at the end"},
+    {"--dump-state", &GameOptions::dumpState, "write the game's state to FILE at the end"},
 };
 constexpr std::string_view kHeadless = "--headless";
 

@@ -1,0 +1,173 @@
+// The whole game recorded in a real window and replayed on the headless
+// machine, through ZORVANT_II's own main: the replay ends in the same state,
+// and a changed recording names the line where the game left it. The player
+// is a thread that types into the window. Without a display this fails; set
+// ZORVANT_NO_DISPLAY=1 to skip it on purpose.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/frontend/frontend.h"
+#include "game/shell/program.h"
+#include "tests/support/sdl_events.h"
+#include "tests/support/test_directory.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kRunFolder = ZORVANT_GAME_DIR;
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One keystroke of the player: the key, its text, and the pause before it.
+struct Stroke {
+  SDL_Scancode key;
+  const char* text;
+  std::chrono::milliseconds before;
+};
+
+// Types the strokes into the window once SDL is up, then closes it.
+void play(const std::vector<Stroke>& strokes) {
+  while (!SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(20ms);
+  for (const Stroke& s : strokes) {
+    std::this_thread::sleep_for(s.before);
+    SDL_Event down = testsupport::keyEvent(SDL_KEYDOWN, s.key);
+    SDL_PushEvent(&down);
+    if (s.text) {
+      SDL_Event typed = testsupport::textEvent(s.text);
+      SDL_PushEvent(&typed);
+    }
+    std::this_thread::sleep_for(40ms);
+    SDL_Event up = testsupport::keyEvent(SDL_KEYUP, s.key);
+    SDL_PushEvent(&up);
+  }
+  std::this_thread::sleep_for(500ms);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+class RecordedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testsupport::displaySkipped()) GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: skipped";
+    // The player's folders of this test alone: the settings, the window's place.
+    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home.path() / "state").c_str(), 1);
+    for (const auto& entry : fs::directory_iterator(kRunFolder)) {
+      fs::create_symlink(entry.path(), game.path() / entry.path().filename());
+    }
+    fs::current_path(game.path());
+  }
+
+  // ZORVANT_II with these words after its name; its exit code.
+  int run(std::vector<std::string> words) {
+    words.insert(words.begin(), "ZORVANT_II");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    return GameMain(static_cast<int>(argv.size()), argv.data(), RunZorvant);
+  }
+
+  testsupport::TestDirectory home;
+  testsupport::TestDirectory game;
+};
+
+// A regular game at level 1 for BOB, without music: the pieces are moved,
+// turned and dropped, the game is left with Escape (and saved), and the
+// window is closed at the menu.
+const std::vector<Stroke> kSession = {
+    {SDL_SCANCODE_UP, nullptr, 4000ms},      // to "Start New Game"
+    {SDL_SCANCODE_RETURN, nullptr, 1000ms},  // Start Game!
+    {SDL_SCANCODE_RETURN, nullptr, 1000ms},  // level 1
+    {SDL_SCANCODE_RETURN, nullptr, 1000ms},
+    {SDL_SCANCODE_DOWN, nullptr, 1000ms},  // not the name shown: another
+    {SDL_SCANCODE_RETURN, nullptr, 300ms},
+    {SDL_SCANCODE_B, "B", 1000ms},
+    {SDL_SCANCODE_O, "O", 100ms},
+    {SDL_SCANCODE_B, "B", 100ms},
+    {SDL_SCANCODE_RETURN, nullptr, 300ms},
+    {SDL_SCANCODE_RETURN, nullptr, 1500ms},   // the keys as they are
+    {SDL_SCANCODE_RETURN, nullptr, 14000ms},  // after the robot's entrance
+    {SDL_SCANCODE_RETURN, nullptr, 1500ms},   // no music
+    {SDL_SCANCODE_LEFT, nullptr, 1000ms},
+    {SDL_SCANCODE_SPACE, " ", 300ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
+    {SDL_SCANCODE_RIGHT, nullptr, 1200ms},
+    {SDL_SCANCODE_RIGHT, nullptr, 200ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
+    {SDL_SCANCODE_SPACE, " ", 1200ms},
+    {SDL_SCANCODE_LEFT, nullptr, 200ms},
+    {SDL_SCANCODE_LEFT, nullptr, 200ms},
+    {SDL_SCANCODE_LEFT, nullptr, 200ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
+    {SDL_SCANCODE_ESCAPE, nullptr, 1500ms},
+};
+
+TEST_F(RecordedGame, RecordedInAWindowItReplaysHeadlessToTheSameState) {
+  const fs::path recording = home.path() / "game.rec";
+  const fs::path inWindow = home.path() / "window.state", headless = home.path() / "headless.state";
+  std::thread player(play, kSession);
+  const int recorded = run({"--record", recording, "--dump-state", inWindow, "/T", "zorvant"});
+  player.join();
+  ASSERT_EQ(recorded, 0);
+  ASSERT_TRUE(fs::exists(game.path() / "BOB.SAV")) << "the game was played and left";
+  ASSERT_TRUE(fs::exists(home.path() / "config" / "zorvant" / "zorvant.conf"));
+  const std::string stateInWindow = readAll(inWindow);
+  const size_t well = stateInWindow.find("\nwell\n");
+  ASSERT_NE(well, std::string::npos) << stateInWindow;
+  EXPECT_NE(stateInWindow.find_first_of("0123456789abc", well + 6), std::string::npos)
+      << "no piece came to rest:\n"
+      << stateInWindow;
+
+  // The player's files have moved on since; the replay finds them as they were.
+  fs::remove(game.path() / "BOB.SAV");
+  EXPECT_EQ(run({"--replay", recording, "--headless", "--dump-state", headless}), 0);
+  EXPECT_EQ(readAll(headless), stateInWindow);
+  EXPECT_FALSE(fs::exists(game.path() / "BOB.SAV")) << "the replay saved into the player's folder";
+
+  // The first move to the left becomes one to the right.
+  std::istringstream lines(readAll(recording));
+  std::ostringstream changed;
+  std::string line;
+  int number = 0, changedLine = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!changedLine && line.starts_with("k 4b g")) {
+      line.replace(0, 6, "k 4d g");
+      changedLine = number;
+    }
+    changed << line << '\n';
+  }
+  ASSERT_GT(changedLine, 0) << "no left arrow in the recording";
+  const fs::path changedRecording = home.path() / "changed.rec";
+  std::ofstream(changedRecording) << changed.str();
+  ::testing::internal::CaptureStderr();
+  const int code = run({"--replay", changedRecording, "--headless"});
+  const std::string complaint = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  std::smatch m;
+  ASSERT_TRUE(
+      std::regex_search(complaint, m, std::regex(R"(changed\.rec:(\d+): the replay diverged)")))
+      << complaint;
+  EXPECT_GT(std::stoi(m[1]), changedLine) << complaint;
+}
+
+}  // namespace
+}  // namespace game
