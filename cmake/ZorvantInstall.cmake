@@ -48,7 +48,7 @@ foreach(size ${icon_sizes})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icons})
 
-install(TARGETS zintro RUNTIME DESTINATION ${programs_dir})
+install(TARGETS zorvant zintro RUNTIME DESTINATION ${programs_dir})
 get_property(data_files GLOBAL PROPERTY ZORVANT_DATA_FILES)
 install(FILES ${data_files} DESTINATION ${data_dir})
 install(PROGRAMS ${install_build}/zorvant DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game in a window.
+# Installs what is missing, builds, and starts the game in a window, as the
+# installed launcher does: in the player's own folder,
+# $XDG_DATA_HOME/zorvant (~/.local/share/zorvant), linked to the build's
+# programs and data files. Arguments go to the game (ZORVANT_II --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-echo "The game itself is not written yet: everything it stands on is built and tested."
-echo "Run ./scripts/test.sh to see it work."
+exec "${ZORVANT_BUILD_DIR:-$root/build}/zorvant" "$@"

@@ -18,7 +18,7 @@ fail() {
 }
 app=org.zorvant.ZorvantII
 
-for program in libexec/zorvant/ZINTRO bin/zorvant; do
+for program in libexec/zorvant/ZORVANT_II libexec/zorvant/ZINTRO bin/zorvant; do
   [ -x "$prefix/$program" ] || fail "$program is not installed"
 done
 for file in "$build"/run/*; do
@@ -46,4 +46,19 @@ warnings=$(groff -man -ww -z "$man" 2>&1) || fail "groff cannot read the man pag
 # The installed programs answer from where they lie.
 version=$("$prefix/libexec/zorvant/ZINTRO" --version)
 [[ $version == "ZINTRO "* ]] || fail "ZINTRO --version said: $version"
+
+# The launcher plays from the player's own folder, linked to what is installed;
+# links of an older version that lead nowhere go.
+home=$scratch/home
+folder=$home/.local/share/zorvant
+mkdir -p "$folder"
+ln -s "$prefix/share/zorvant/GONE.ZIM" "$folder/GONE.ZIM"
+version=$(env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/zorvant" --version)
+[[ $version == "ZORVANT_II "* ]] || fail "zorvant --version said: $version"
+for name in BLOCKS.ZIM ZORVANT_II ZINTRO; do
+  [ -L "$folder/$name" ] && [ -e "$folder/$name" ] || fail "the game folder has no link to $name"
+done
+[ ! -L "$folder/GONE.ZIM" ] || fail "a link that leads nowhere stayed"
+XDG_DATA_HOME=$scratch/data HOME="$home" "$prefix/bin/zorvant" --help >/dev/null
+[ -L "$scratch/data/zorvant/BLOCKS.ZIM" ] || fail "XDG_DATA_HOME is not the game folder's home"
 echo "installed and validated in $prefix"
