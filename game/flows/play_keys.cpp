@@ -56,7 +56,6 @@ constexpr std::array<FixedBinding, 2> kFixedBindings{{
 }};
 
 constexpr char kExtendedMark = '~';
-constexpr char kEscape = 27;
 
 // Raw characters that turn the piece whatever the key table says.
 constexpr std::string_view kTurningCharacters = "L \r";

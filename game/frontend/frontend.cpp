@@ -70,18 +70,6 @@ std::vector<std::string> recordedArguments(const MachineTape& tape) {
   return words;
 }
 
-// The port's settings: the file's, then the command line's for this run.
-platform::PortSettings portSettings(const GameOptions& options, const fs::path& file) {
-  platform::LoadedSettings loaded = platform::LoadSettings(file, true);
-  for (const auto& problem : loaded.problems) {
-    complain(file.string() + (problem.line ? ":" + std::to_string(problem.line) : "") + ": " +
-             problem.message + (problem.line ? "; the line is skipped" : ""));
-  }
-  for (const auto& [key, value] : options.settings)
-    platform::ApplySetting(loaded.settings, key, value);
-  return loaded.settings;
-}
-
 // Everything a run needs besides the Game, in the order it is built.
 struct Run {
   std::optional<std::ifstream> replayFile;
@@ -99,7 +87,7 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
                                    Run& run) {
   platform::SdlSettings sdl;
   platform::MachineSettings machine;
-  platform::ApplyTo(portSettings(options, paths.settings), sdl, machine);
+  platform::ApplyTo(PortSettingsFor(options, paths.settings, std::cerr), sdl, machine);
   run.directory = fs::current_path();
   run.dosArguments = options.dosArguments;
   if (options.replay) {
@@ -146,6 +134,19 @@ void dumpState(const GameState& state, const fs::path& file) {
 
 }  // namespace
 
+platform::PortSettings PortSettingsFor(const GameOptions& options, const fs::path& file,
+                                       std::ostream& complaints) {
+  platform::LoadedSettings loaded = platform::LoadSettings(file, true);
+  for (const auto& problem : loaded.problems) {
+    complaints << kProgram << ": " << file.string();
+    if (problem.line) complaints << ':' << problem.line;
+    complaints << ": " << problem.message << (problem.line ? "; the line is skipped" : "") << '\n';
+  }
+  for (const auto& [key, value] : options.settings)
+    platform::ApplySetting(loaded.settings, key, value);
+  return loaded.settings;
+}
+
 int GameMain(int argc, char** argv, const GameProgram& program) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   const auto parsed = ParseGameCommandLine(args);
@@ -171,7 +172,12 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
   try {
     game.emplace(*run.machine, GameSetup{.directory = run.directory});
     code = program(*game, run.dosArguments);
-    if (run.tape) closeTape(*run.tape, code);
+    if (run.tape && run.machine->replayStoppedByHost()) {
+      complain("the replay was stopped at line " + std::to_string(run.tape->lineNumber()) + " of " +
+               options.replay->string());
+    } else if (run.tape) {
+      closeTape(*run.tape, code);
+    }
   } catch (const platform::ReplayDiverged& diverged) {
     complain(diverged.what());
     code = 1;

@@ -220,7 +220,7 @@ void Machine::hostPadButton(PadButton button, bool down) {
 void Machine::requestQuit() {
   // The player may always close the window, a replay's too.
   if (replaying()) {
-    quitRequested_ = true;
+    quitRequested_ = replayStopped_ = true;
     return;
   }
   takeInput({.kind = TapeEntry::Kind::Quit});

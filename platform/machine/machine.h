@@ -147,6 +147,8 @@ class Machine {
   // quit). The machine does not own the tape; null ends its use.
   void useTape(MachineTape* tape) { tape_ = tape; }
   bool replaying() const { return tape_ && tape_->replaying(); }
+  // The host asked a replay to end (its window was closed).
+  bool replayStoppedByHost() const { return replayStopped_; }
 
   Faults& faults() { return faults_; }
   const MachineSettings& settings() const { return settings_; }
@@ -232,6 +234,7 @@ class Machine {
   PadKeys padKeys_;
   std::array<std::optional<KeyPress>, kPadButtons> padPressed_{};  // what each held button pressed
   MachineTape* tape_ = nullptr;
+  bool replayStopped_ = false;
 };
 
 }  // namespace platform

@@ -161,6 +161,7 @@ MachineTape MachineTape::replayFrom(std::istream& in, std::string name) {
     }
   }
   if (!begun) fail("no \"begin\" line");
+  tape.lastLine_ = number;
   return tape;
 }
 

@@ -108,8 +108,8 @@ class MachineTape {
   void expectExit(int code);
   // The next entry when it is an input event, which is then taken.
   std::optional<TapeEntry> nextInput();
-  // Entries taken so far, and the last clock value.
-  size_t position() const { return next_; }
+  // The line of the next entry, and the last clock value.
+  int lineNumber() const { return next_ < lines_.size() ? lines_[next_].number : lastLine_; }
   uint64_t lastClock() const { return lastClock_; }
 
   static std::string describe(const TapeEntry& entry);
@@ -133,6 +133,7 @@ class MachineTape {
   size_t next_ = 0;
   uint64_t lastClock_ = 0;
   int lastInputLine_ = 0;
+  int lastLine_ = 0;  // the recording's last line
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/machine/headless_machine.h"
+#include "platform/machine/program_exit.h"
 #include "tests/support/taped_program.h"
 
 namespace platform {
@@ -76,6 +77,17 @@ TEST(Tape, AReplayRunsTheProgramAsItRanAndIgnoresTheHostsInput) {
   const Replayed replayed = replay(recorded.tape, machine);
   EXPECT_EQ(replayed.seen, recorded.seen);
   EXPECT_EQ(replayed.picture, recorded.picture);
+}
+
+TEST(Tape, ThePlayerMayStillCloseTheWindowOfAReplay) {
+  const Recorded recorded = record();
+  HeadlessMachine machine;
+  machine.schedule({.kind = ScriptedInput::Kind::Quit});  // at once: a replay's own clock stands
+  std::istringstream in(recorded.tape);
+  MachineTape tape = MachineTape::replayFrom(in, "recording.txt");
+  machine.useTape(&tape);
+  EXPECT_THROW(runProgram(machine), ProgramExit);
+  EXPECT_TRUE(machine.replayStoppedByHost());
 }
 
 TEST(Tape, AChangedRecordingNamesTheLineWhereTheProgramLeftIt) {

@@ -150,6 +150,18 @@ TEST(SdlTape, ARunRecordedInTheWindowReplaysOnTheHeadlessMachine) {
   headless.useTape(&tape);
   EXPECT_EQ(testsupport::runTapedProgram(headless, kKeys), seenInWindow);
   tape.expectExit(0);
+
+  // In a window the replay keeps the recording's pace.
+  OPEN_WINDOW(window, {});
+  std::istringstream again(recording.str());
+  MachineTape paced = MachineTape::replayFrom(again, "window.rec");
+  window->useTape(&paced);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(testsupport::runTapedProgram(*window, kKeys), seenInWindow);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * 60))
+      << "the player's four keys came 60 ms apart at least";
+  paced.expectExit(0);
+  window->useTape(nullptr);
 }
 
 }  // namespace
