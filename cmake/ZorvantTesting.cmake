@@ -1,11 +1,22 @@
-# zv_add_test(NAME [SERIAL] SOURCES file... LIBS lib...)
-# One GoogleTest program, its cases registered with CTest one by one. SERIAL
-# cases run alone, for those that measure the real clock.
+# The properties of a test that opens a real window: it keeps to the real
+# clock, so it runs alone; and under the sanitizers its leak check is off,
+# since the X, GL and sound drivers that SDL loads are unloaded again before
+# the check at exit, so their leaks can be neither named nor suppressed (the
+# headless tests check our own code for leaks).
+set(ZORVANT_WINDOW_TEST_PROPERTIES RUN_SERIAL TRUE)
+if(ZORVANT_SANITIZE)
+  list(APPEND ZORVANT_WINDOW_TEST_PROPERTIES ENVIRONMENT
+       "ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:check_initialization_order=1")
+endif()
+
+# zv_add_test(NAME [WINDOW] SOURCES file... LIBS lib...)
+# One GoogleTest program, its cases registered with CTest one by one. WINDOW
+# for a program whose cases open a real window.
 function(zv_add_test name)
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS" ${ARGN})
   set(properties)
-  if(T_SERIAL)
-    set(properties PROPERTIES RUN_SERIAL TRUE)
+  if(T_WINDOW)
+    set(properties PROPERTIES ${ZORVANT_WINDOW_TEST_PROPERTIES})
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} zv_test_support GTest::gtest GTest::gmock GTest::gtest_main)

@@ -5,17 +5,17 @@
 
 namespace fuzz {
 
-// Plays the bytes as a looping tune: some frames synthesised, a few seconds
-// skipped, a stop and a resume.
+// Plays the bytes as a looping tune: a few seconds sequenced without sound (a
+// fault of the reader shows in the events, not in the synthesis), a stop and
+// a resume, then a few frames synthesised to reach the voices.
 int midiTarget(const uint8_t* data, size_t size) {
   platform::MusicDevice device;
   device.setLoop(true);
   if (!device.play({data, size})) return 0;
-  std::array<int16_t, 2 * 512> buffer;
-  for (int i = 0; i < 4; ++i) device.render(buffer.data(), buffer.size() / 2);
   device.advance(3 * platform::MusicDevice::kSampleRate);
   device.stop();
   device.resume();
+  std::array<int16_t, 2 * 64> buffer;
   device.render(buffer.data(), buffer.size() / 2);
   return 0;
 }

@@ -10,6 +10,8 @@ int pcxTarget(const uint8_t* data, size_t size);
 int flicTarget(const uint8_t* data, size_t size);
 int psfTarget(const uint8_t* data, size_t size);
 int midiTarget(const uint8_t* data, size_t size);
+// A picture file as the game loads and shows it.
+int pictureTarget(const uint8_t* data, size_t size);
 int saveTarget(const uint8_t* data, size_t size);
 int scoresTarget(const uint8_t* data, size_t size);
 int uinfoTarget(const uint8_t* data, size_t size);

@@ -39,7 +39,8 @@ echo "The suite again, under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize=${ZORVANT_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$sanitize ZORVANT_CMAKE_ARGS=-DZORVANT_SANITIZE=ON \
   "$root/scripts/build.sh"
+# Nothing is suppressed; see ZORVANT_WINDOW_TEST_PROPERTIES in cmake/ZorvantTesting.cmake
+# for the processes that open a real window.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
-export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$sanitize" "$@"

@@ -39,8 +39,7 @@ constexpr const char* kBoomText = "BOOM!";
 // The robot's charge.
 constexpr int kChargeGrowth = 3;
 constexpr int kChargeLeft = 2, kChargeRight = 31, kChargeBottom = 41;
-constexpr uint16_t kChargeToneFrom = 3000, kChargeSecond = 1000, kChargeThird = 3500;
-constexpr uint16_t kSilentChargeTicks = 7;
+constexpr uint16_t kChargeToneFrom = 3000;
 constexpr uint32_t kUnchargeMillis = 5;
 struct ChargeRule {
   int rectangles;
@@ -137,18 +136,7 @@ void Bombs::chargeFrame(int i) {
 }
 
 void Bombs::chargeTone(uint16_t toneEnd) {
-  platform::Machine& machine = gui_.machine();
-  if (soundOn()) {
-    for (uint16_t f = kChargeToneFrom; f <= toneEnd; ++f) {
-      machine.sound(f);
-      machine.sound(f + kChargeSecond);
-      machine.delay(1);
-      machine.sound(f + kChargeThird);
-    }
-  } else {
-    gui_.muzix().Timer(kSilentChargeTicks);
-  }
-  machine.noSound();
+  robot_.ChargeTone(kChargeToneFrom, toneEnd, false);
 }
 
 // The frames go round the robot on the screen, whatever viewport the bomb

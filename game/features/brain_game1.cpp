@@ -47,16 +47,6 @@ constexpr int16_t kWeightDivisor = 3, kPointsFactor = 12;
 
 }  // namespace
 
-void Correct1(Muzix& muzix) {
-  for (uint8_t note : {Muzix::C4, Muzix::E4, Muzix::G4}) muzix.Muz(note, 1, false);
-  muzix.Muz(Muzix::C5, 3, false);
-}
-
-void Wrong2(Muzix& muzix) {
-  muzix.Muz(Muzix::C1, 2, false);
-  muzix.Muz(Muzix::D1, 2, false);
-}
-
 std::string ArithmeticQuestion::line() const {
   return " " + ToStr(a) + " + " + ToStr(b) + " + ? = " + ToStr(total);
 }

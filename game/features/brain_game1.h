@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/features/brain_bonus.h"
+
 namespace game {
 
 class Muzix;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
-
-// The result jingles of the three brain games.
-void Correct1(Muzix& muzix);  // C4 E4 G4, then C5 held longer
-void Wrong2(Muzix& muzix);    // C1 D1, low
 
 // A sum with one missing term: a + b + ? = total.
 struct ArithmeticQuestion {

@@ -211,10 +211,10 @@ void RobotObj::Fly(int16_t& x, int16_t& y, int16_t n) {
 
 // --- Pointing
 
-void RobotObj::chargeTone() {
+void RobotObj::ChargeTone(uint16_t from, uint16_t to, bool cutByKey) {
   platform::Machine& machine = gui_.machine();
   if (soundOn()) {
-    for (uint16_t f = kChargeFrom; f <= kChargeTo && !gui_.keys().KeyPressed(); ++f) {
+    for (uint16_t f = from; f <= to && !(cutByKey && gui_.keys().KeyPressed()); ++f) {
       machine.sound(f);
       machine.sound(f + kChargeSecond);
       machine.delay(1);
@@ -272,7 +272,7 @@ void RobotObj::Point(int16_t x, int16_t y) {
   Put(static_cast<int16_t>(x - kFiringOffset), y, RFIRE);
   WaitTicksUnlessKey(kTurnTicks);
   gui_.keys().ClrKey();
-  chargeTone();
+  ChargeTone(kChargeFrom, kChargeTo, true);
   graph.SetWriteMode(bgi::XORPut);
   graph.SetColor(kBeamColour);
   gui_.FullPort();

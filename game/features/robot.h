@@ -58,6 +58,11 @@ class RobotObj {
   // at its end; everything drawn by exclusive-or goes again.
   void Point(int16_t x, int16_t y);
 
+  // The rising triple tone of a charge, from `from` to `to` Hz in 1 ms steps,
+  // ended early by a waiting key when `cutByKey`; with sound off a short
+  // silent pause instead.
+  void ChargeTone(uint16_t from, uint16_t to, bool cutByKey);
+
   // N clock ticks / milliseconds, unless a key waits.
   void WaitTicksUnlessKey(uint16_t ticks);
   void WaitMillisUnlessKey(uint32_t millis);
@@ -71,7 +76,6 @@ class RobotObj {
   bool soundOn() const;
   void stepSound(int half, int16_t steps);
   void wipe(int x1, int y1, int x2, int y2, uint8_t colour);
-  void chargeTone();
   void fireBeam(int16_t x, int16_t y);
   void growSquares(int16_t x, int16_t y);
 

@@ -161,7 +161,6 @@ void MainMenu::dispatch(uint8_t item) {
 
 void MainMenu::ToMain() {
   drawMenu();
-  KeyboardInput& keys = p_.gui.keys();
   HamsObj& hams = p_.gui.hams();
   bool chosen = false;
   while (!chosen) {
@@ -170,7 +169,6 @@ void MainMenu::ToMain() {
     mouseStep();
     chosen = chosen || hams.AnyKey();
   }
-  (void)keys;
   HHide(hams);
   unhighlight(p_.state.GlbBar);
   p_.gui.muzix().HClick();

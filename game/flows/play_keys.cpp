@@ -331,8 +331,10 @@ void PlayKeys::refuseMissing() {
 void PlayKeys::BoostPiece() {
   if (s_.ZGame.Booster < 1) return refuseMissing();
   platform::Machine& machine = gui_.machine();
+  // With sound off the sweep and the chirps keep their time, silently.
+  const bool soundOn = gui_.muzix().SoundToggle == SOn;
   for (int i = kSweepFrom; i <= kSweepTo; ++i) {
-    machine.sound(static_cast<uint16_t>(2 * i));
+    if (soundOn) machine.sound(static_cast<uint16_t>(2 * i));
     machine.delay(kSweepStepMillis);
   }
   machine.noSound();
@@ -341,7 +343,8 @@ void PlayKeys::BoostPiece() {
     ErasePiece(s_, well_);
     --s_.ZY;
     DrawPiece(s_, well_);
-    machine.sound(static_cast<uint16_t>(kLiftHertz + random_.R(kLiftHertzRange)));
+    const auto chirp = static_cast<uint16_t>(kLiftHertz + random_.R(kLiftHertzRange));
+    if (soundOn) machine.sound(chirp);
     machine.delay(kLiftMillis);
   }
   machine.noSound();

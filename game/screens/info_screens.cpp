@@ -131,10 +131,13 @@ constexpr HelpLine kLaptopKeys[] = {
     {14, " MATCH BOMB  = \"2\""},     {14, " SUPER BOMB  = \"3\""},
 };
 
+// The maker's web site, where the about and ordering boxes send the player.
+constexpr const char* kWebAddress = "www.ombrelune.example";
+
 constexpr int kAboutCentre = 155;
 // The credit line is in the colour current when the box is called.
 constexpr Cue kAboutCues[] = {
-    line(27, "Ported anew by the Zorvant II team"),
+    line(27, "Written by Ombrelune Softworks"),
     pause(150),
     note(22, 1),
     note(24, 1),
@@ -150,17 +153,17 @@ constexpr Cue kAboutCues[] = {
     colour(15),
     line(14, "Version 1.59"),
     pause(30),
-    line(12, "A free, open port of a game"),
+    line(12, "(c) Ombrelune Softworks. Freeware:"),
     pause(30),
-    line(12, "of the 1990s, for everyone to"),
+    line(12, "nothing to pay, nothing for sale."),
     pause(30),
-    line(12, "play, copy, share and change."),
+    line(12, "Copy it and give it away freely."),
     pause(200),
     click(),
     pause(300),
-    line(32, "New versions come with the sources:"),
+    line(32, "New versions at the Ombrelune site:"),
     colour(14),
-    line(23, "see the README of the project"),
+    line(23, kWebAddress),
     colour(15),
 };
 
@@ -170,17 +173,17 @@ constexpr Cue kOrderCues[] = {
     line(15, "Yours at once, and free for ever."),
     colour(15),
     line(15, "No card and no payment needed."),
-    line(24, "The README tells where to get it."),
+    line(24, "Nothing is for sale: no prices."),
     click(),
     colour(7),
     line(25, "Open day and night, no phone hours."),
     colour(14),
     line(15, "No number to call: just copy it."),
-    line(20, "Sources: see the project README"),
+    line(20, kWebAddress),
     colour(7),
     line(25, "No fax, no post, no shop needed."),
-    line(12, "Written anew from a description"),
-    line(12, "by volunteers, for everyone."),
+    line(12, "Ombrelune Softworks made it and"),
+    line(12, "gives it away, whole and free."),
     click(),
     colour(2),
     pause(200),

@@ -62,6 +62,8 @@ struct GameSetup {
   std::ostream* textMirror = &std::cout;  // where the text screen's lines also go
   // The source of R(n); the game's own generator when none is given.
   RandomSource* random = nullptr;
+  // The key pair that switches the hidden debug mode during play.
+  DebugSwitchKeys debugSwitch{};
 };
 
 // The whole game on one machine: its state, the kits it runs on and every
@@ -111,27 +113,28 @@ class Game {
   InfoScreens screens;
   RobotEntrance entrance;
 
-  // --- The fixed windows: one-line messages during play, the main menu,
-  // information texts, short status boxes and the rest hint
+  // --- The fixed windows: one-line messages during play, short status
+  // boxes, information texts, the main menu and the rest hint
   Obj3DWindow GMSG;
-  Obj3DWindowHead MenuWin;
-  Obj3DWindowHead InfoWin;
   Obj3DWindowHead Verif;
+  Obj3DWindowHead InfoWin;
+  Obj3DWindowHead MenuWin;
   Obj3DWindowHead CLWin;
 
-  // --- The records: the player, the saved games, the keys, the high scores
+  // --- The player's records: the name, the saved games, the keys, the high
+  // scores
   UserScr users;
   ZSaveG saves;
   ScoreB scores;
+  ScoreLists scoreLists;
   KeyDefinition keyDialog;
-  ScoreLists lists;
 
   // --- The bonus games of the level starts and the end of the first world
   SequenceMemoryGame sequenceGame;
   HiddenImagesGame hiddenImages;
   EndScreen endScreen;
 
-  // --- Play: the features and the flows of a game in progress
+  // --- Play: the features, then the flows of a game in progress
   SpeakerPieceSounds pieceSounds;
   ArithmeticGame arithmetic;
   EnergyConversion energy;
@@ -158,6 +161,8 @@ class Game {
   TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };
 
  private:
+  // The fixed windows' places, frames and captions; constructing them draws
+  // nothing. The status window and its rows bar are the panel's own.
   void DefineFWin();
   TypeText typeThroughTypewriter() {
     return [this](std::string_view text) { typewriter(text); };

@@ -69,6 +69,9 @@ class HeadlessMachine : public Machine {
   Frame frame();
   bool savePng(const std::filesystem::path& path);
   const std::vector<ToneChange>& toneLog() const { return tones_; }
+  // Runs at every tone change, as it is logged: to look at the screen while
+  // a sound plays.
+  std::function<void(const ToneChange&)> onTone;
   struct MusicCall {
     uint64_t atMicros;
     std::string call;
@@ -84,7 +87,10 @@ class HeadlessMachine : public Machine {
   void pumpEvents() override;
   void present() override { ++presents_; }
   void waitingForInput() override;
-  void emitTone(ToneChange change) override { tones_.push_back(change); }
+  void emitTone(ToneChange change) override {
+    if (onTone) onTone(change);
+    tones_.push_back(change);
+  }
 
  private:
   struct Typed {

@@ -138,6 +138,20 @@ TEST(ArtAnimations, PlayToTheEndAndMoveAllTheWay) {
   }
 }
 
+// More than the stars' twinkle: something of the picture itself moves.
+constexpr double kVisibleMotion = 0.004;
+
+TEST(ArtAnimations, TheMainPartMovesUntilItsLastFrame) {
+  const Played main = play(readBytes(kGameDir / "Z2G.zfl"));
+  ASSERT_GT(main.delayMicros, 0u);
+  const size_t lastSecond = 1'000'000 / main.delayMicros;
+  ASSERT_GT(main.frames.size(), lastSecond + 1);
+  for (size_t n = main.frames.size() - lastSecond; n + 1 < main.frames.size(); n += 2) {
+    EXPECT_GT(changedShare(main.frames[n - 1], main.frames[n + 1]), kVisibleMotion)
+        << "still at frame " << n << ": " << changedShare(main.frames[n - 1], main.frames[n + 1]);
+  }
+}
+
 TEST(ArtAnimations, MainPartRepeatsSeamlesslyAndFollowsTheFirst) {
   const Played first = play(readBytes(kGameDir / "Z2G0.zfl"));
   const Played main = play(readBytes(kGameDir / "Z2G.zfl"));

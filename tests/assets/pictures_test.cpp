@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -160,6 +162,35 @@ TEST_F(GamePictures, BlockTilesShowTheirTopLeftTwelveAndDifferInColourAndMark) {
   EXPECT_EQ(faces.size(), 12u) << "tiles 1-12 each have their own colour";
   EXPECT_EQ(marks.size(), 12u) << "and their own mark";
   EXPECT_EQ(tiles.size(), 14u) << "the flash tiles look like no piece";
+}
+
+// Brightness of an EGA colour of the default palette, 0..255.
+double luminance(uint8_t colour) {
+  const uint32_t rgb = egaColourToRgb(kDefaultEgaPalette[colour]);
+  return 0.299 * (rgb >> 16 & 0xFF) + 0.587 * (rgb >> 8 & 0xFF) + 0.114 * (rgb & 0xFF);
+}
+
+// A mark must stand out of its face at the tile's small size on the tall
+// pixels of the 640x350 screen: white on yellow or on light cyan does not.
+constexpr double kLeastMarkContrast = 0.25 * 255;
+
+TEST_F(GamePictures, EveryTileMarkStandsOutOfItsFace) {
+  const Picture blocks = load("BLOCKS.ZIM");
+  ASSERT_EQ(blocks.width, 26);
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("tile " + std::to_string(n));
+    // Inside the bevelled edges, where the mark is drawn.
+    const auto inside = blocks.region(tileLeft(n) + 2, tileTop(n) + 2, 8, 8);
+    std::map<uint8_t, int> counts;
+    for (uint8_t p : inside) ++counts[p];
+    std::vector<std::pair<int, uint8_t>> byCount;
+    for (const auto& [colour, count] : counts) byCount.emplace_back(count, colour);
+    std::ranges::sort(byCount, std::greater{});
+    ASSERT_GE(byCount.size(), 2u) << "a mark";
+    const uint8_t face = byCount[0].second, mark = byCount[1].second;
+    EXPECT_GE(std::abs(luminance(face) - luminance(mark)), kLeastMarkContrast)
+        << "face " << int(face) << ", mark " << int(mark);
+  }
 }
 
 constexpr int kPoseStride = 30;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ constexpr double kQuietBelowDbfs = -50.0;
 // Headroom kept below full scale, so no sample ever clips.
 constexpr double kLoudestDbfs = -1.0;
 constexpr int kChipVoices = 18;
+// What the card's output coupling would remove, kept negligible.
+constexpr double kLargestDcOffset = 0.005;
+// Sides this alike sound as one: the parts must be spread.
+constexpr double kMostStereoCorrelation = 0.85;
+// Sides with nothing in common lose 3 dB in mono; more would mean they cancel.
+constexpr double kMostMonoLoss = 3.5;
+constexpr size_t kSeamFrames = kRate;
+// A seam no sharper than the tune's busiest moments.
+constexpr double kSharpestSeamDb = 0.0;
+constexpr int kPhraseBars = 4;
 
 const std::vector<std::string> kTunes{"GMENU", "ZM1", "ZM2", "ZM3", "ZM4",
                                       "ZM5",   "ZM6", "ZM7", "ZM8"};
@@ -41,6 +52,10 @@ struct Heard {
   bool played = false;
   double peakDbfs = 0.0;
   size_t longestQuietFrames = 0;
+  double seamDb = 0.0;
+  double dcOffset = 0.0;
+  double correlation = 1.0;
+  double monoLoss = 0.0;
 };
 
 // One pass of the tune on the music device, measured.
@@ -54,24 +69,34 @@ Heard listen(const std::string& name) {
   heard.parsed = true;
   heard.seconds = static_cast<double>(sequence->endFrame) / kRate;
   heard.voices = tunec::mostVoices(*sequence);
-  const auto stereo = tunec::renderLooping(smf, sequence->endFrame);
+  const auto stereo = tunec::renderLooping(smf, sequence->endFrame + kSeamFrames);
   if (!stereo) return heard;
   heard.played = true;
-  heard.peakDbfs = tunec::dbfs(tunec::peak(*stereo));
+  const std::span<const int16_t> pass(stereo->data(), 2 * sequence->endFrame);
+  heard.peakDbfs = tunec::dbfs(tunec::peak(pass));
   size_t quiet = 0;
-  for (const double level : tunec::blockLevels(*stereo, kBlock)) {
+  for (const double level : tunec::blockLevels(pass, kBlock)) {
     quiet = level < kQuietBelowDbfs ? quiet + kBlock : 0;
     heard.longestQuietFrames = std::max(heard.longestQuietFrames, quiet);
   }
+  heard.seamDb = tunec::abruptnessAt(*stereo, sequence->endFrame);
+  heard.dcOffset = tunec::dcOffset(pass);
+  heard.correlation = tunec::stereoCorrelation(pass);
+  heard.monoLoss = tunec::monoLoss(pass);
   return heard;
 }
 
-// Each tune renders on its own device, all at once.
-std::vector<Heard> listenToAll() {
-  std::vector<std::future<Heard>> pending;
-  for (const auto& name : kTunes) pending.push_back(std::async(std::launch::async, listen, name));
-  std::vector<Heard> all;
-  for (auto& p : pending) all.push_back(p.get());
+// Each tune renders on its own device, all at once, once for every test.
+const std::vector<Heard>& listenToAll() {
+  static const std::vector<Heard> all = [] {
+    std::vector<std::future<Heard>> pending;
+    for (const auto& name : kTunes) {
+      pending.push_back(std::async(std::launch::async, listen, name));
+    }
+    std::vector<Heard> heard;
+    for (auto& p : pending) heard.push_back(p.get());
+    return heard;
+  }();
   return all;
 }
 
@@ -87,7 +112,34 @@ TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
     EXPECT_LE(tune.longestQuietFrames, kLongestQuiet) << "a silent stretch";
     EXPECT_LT(tune.peakDbfs, kLoudestDbfs);
     EXPECT_LE(tune.voices, kChipVoices) << "a ringing voice would be taken";
+    EXPECT_LT(tune.seamDb, kSharpestSeamDb) << "the loop clicks";
+    EXPECT_LT(tune.dcOffset, kLargestDcOffset);
   }
+}
+
+TEST(Tunes, EveryTuneSpreadsItsPartsAcrossTheSidesAndStaysWholeInMono) {
+  for (const Heard& tune : listenToAll()) {
+    SCOPED_TRACE(tune.name);
+    ASSERT_TRUE(tune.played);
+    EXPECT_LT(tune.correlation, kMostStereoCorrelation);
+    EXPECT_LT(tune.monoLoss, kMostMonoLoss);
+  }
+}
+
+TEST(Tunes, NoTwoTunesShareAPhrase) {
+  std::vector<tunec::TuneScore> scores;
+  for (const auto& name : kTunes) {
+    const auto smf = readTune(name);
+    const auto meter = tunec::meterOf(smf);
+    auto parsed = platform::parseSmf(smf);
+    auto* sequence = std::get_if<platform::Sequence>(&parsed);
+    ASSERT_TRUE(meter && sequence) << name;
+    scores.push_back({name, *meter, std::move(*sequence)});
+  }
+  const auto shared = tunec::sharedPhrase(scores, kPhraseBars);
+  ASSERT_FALSE(shared) << shared->first.tune << " channel " << shared->first.channel + 1 << " bar "
+                       << shared->first.bar + 1 << " and " << shared->second.tune << " channel "
+                       << shared->second.channel + 1 << " bar " << shared->second.bar + 1;
 }
 
 struct BadTune {
@@ -153,6 +205,88 @@ TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
   }
   EXPECT_EQ(leadKeys, (std::vector<int>{60, 64, 60, 64, 62, 66, 62, 66}));
   EXPECT_EQ(drumKeys, (std::vector<int>{36, 36})) << "drums are not transposed";
+}
+
+std::vector<uint8_t> compiled(const std::string& source) {
+  const auto result = tunec::compileTune(source);
+  const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
+  if (!midi) ADD_FAILURE() << std::get<tunec::TuneError>(result).message;
+  return midi ? *midi : std::vector<uint8_t>{};
+}
+
+tunec::TuneScore scoreOf(const std::string& name, const std::string& source) {
+  const auto smf = compiled(source);
+  auto parsed = platform::parseSmf(smf);
+  return {name, tunec::meterOf(smf).value_or(tunec::Meter{}),
+          std::get_if<platform::Sequence>(&parsed) ? std::get<platform::Sequence>(parsed)
+                                                   : platform::Sequence{}};
+}
+
+TEST(TuneAnalysis, APhraseIsKnownInAnyKeyAndTempoButOnlyOverAllItsBars) {
+  const std::string phrase = "c8 d e f g4 e | d8 e f g a4 f | e8 f g a b4 g | c'1 |";
+  const std::string otherBar = "c8 c c c c4 c |";
+  const auto tune = [](int tempo, const std::string& lead) {
+    return "tempo " + std::to_string(tempo) +
+           "\npart lead channel 1\npart drums channel 10\nsection A\nlead: " + lead + "\nsong A\n";
+  };
+  const auto first = scoreOf("ONE", tune(120, "o4 r1 | " + phrase));
+  const auto transposed = scoreOf("TWO", tune(90,
+                                              "o5 eb8 f g ab bb4 g | f8 g ab bb c'4 ab | "
+                                              "g8 ab bb c' d'4 bb | eb'1 |"));
+  const auto shorter = scoreOf("THREE", tune(120,
+                                             "o4 c8 d e f g4 e | d8 e f g a4 f | "
+                                             "e8 f g a b4 g | " +
+                                                 otherBar));
+  const std::vector<tunec::TuneScore> alike{first, transposed};
+  const auto shared = tunec::sharedPhrase(alike, 4);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->first.tune, "ONE");
+  EXPECT_EQ(shared->first.bar, 1);
+  EXPECT_EQ(shared->second.tune, "TWO");
+  EXPECT_EQ(shared->second.bar, 0);
+  EXPECT_EQ(shared->second.channel, 0);
+
+  const std::vector<tunec::TuneScore> threeBars{first, shorter};
+  EXPECT_FALSE(tunec::sharedPhrase(threeBars, 4));
+  EXPECT_TRUE(tunec::sharedPhrase(threeBars, 3));
+}
+
+TEST(TuneAnalysis, DrumPhrasesMatchSoundForSound) {
+  const auto groove = [](int tempo, const std::string& drums) {
+    return scoreOf("T" + std::to_string(tempo),
+                   "tempo " + std::to_string(tempo) +
+                       "\npart drums channel 10\nsection A\ndrums: " + drums + "\nsong A\n");
+  };
+  const auto rock = groove(120, "(kick4 snare kick8 kick snare4)*4 |");
+  const auto sameAtAnotherTempo = groove(150, "(kick4 snare kick8 kick snare4)*4 |");
+  const auto clapped = groove(150, "(kick4 clap kick8 kick clap4)*4 |");
+  const std::vector<tunec::TuneScore> same{rock, sameAtAnotherTempo};
+  const auto shared = tunec::sharedPhrase(same, 4);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->second.channel, 9);
+  const std::vector<tunec::TuneScore> different{rock, clapped};
+  EXPECT_FALSE(tunec::sharedPhrase(different, 4));
+}
+
+TEST(TuneAnalysis, APartPannedToOneSidePlaysThereOnly) {
+  const auto smf = compiled(
+      "tempo 120\npart left channel 1 program 80 pan 0\npart right channel 2 program 80 pan 127\n"
+      "section A\nleft: o4 c1 | r1 |\nright: o4 r1 | e1 |\nsong A\n");
+  const auto stereo = tunec::renderLooping(smf, 4 * kRate);
+  ASSERT_TRUE(stereo);
+  const auto side = [&](size_t from, size_t frames, int channel) {
+    std::vector<int16_t> one;
+    for (size_t f = from; f < from + frames; ++f) one.push_back((*stereo)[2 * f + channel]);
+    return tunec::dbfs(tunec::rms(one));
+  };
+  // Each bar's second half: the note before has rung out by then.
+  const size_t half = kRate;
+  EXPECT_GT(side(half, half, 0), kQuietBelowDbfs);
+  EXPECT_LT(side(half, half, 1), kQuietBelowDbfs);
+  EXPECT_LT(side(2 * kRate + half, half, 0), kQuietBelowDbfs);
+  EXPECT_GT(side(2 * kRate + half, half, 1), kQuietBelowDbfs);
+  EXPECT_LT(tunec::stereoCorrelation(*stereo), 0.1);
+  EXPECT_NEAR(tunec::monoLoss(*stereo), 3.0, 0.5);
 }
 
 }  // namespace

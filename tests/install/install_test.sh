@@ -47,18 +47,19 @@ warnings=$(groff -man -ww -z "$man" 2>&1) || fail "groff cannot read the man pag
 version=$("$prefix/libexec/zorvant/ZINTRO" --version)
 [[ $version == "ZINTRO "* ]] || fail "ZINTRO --version said: $version"
 
-# The launcher plays from the player's own folder, linked to what is installed;
-# links of an older version that lead nowhere go.
+# The launcher plays from the player's own folder: it brings the installed data
+# files there, a changed one afresh, and leaves the player's files alone.
 home=$scratch/home
 folder=$home/.local/share/zorvant
 mkdir -p "$folder"
-ln -s "$prefix/share/zorvant/GONE.ZIM" "$folder/GONE.ZIM"
+echo "an old picture" >"$folder/BLOCKS.ZIM"
+echo "the player's own" >"$folder/SCORE.HSC"
 version=$(env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/zorvant" --version)
 [[ $version == "ZORVANT_II "* ]] || fail "zorvant --version said: $version"
-for name in BLOCKS.ZIM ZORVANT_II ZINTRO; do
-  [ -L "$folder/$name" ] && [ -e "$folder/$name" ] || fail "the game folder has no link to $name"
-done
-[ ! -L "$folder/GONE.ZIM" ] || fail "a link that leads nowhere stayed"
+cmp -s "$folder/BLOCKS.ZIM" "$prefix/share/zorvant/BLOCKS.ZIM" || fail "BLOCKS.ZIM was not renewed"
+cmp -s "$folder/GMENU.SQC" "$prefix/share/zorvant/GMENU.SQC" || fail "GMENU.SQC was not brought"
+[ "$(cat "$folder/SCORE.HSC")" = "the player's own" ] || fail "the player's score table changed"
+[ ! -e "$folder/ZORVANT_II" ] || fail "the program was put in the player's folder"
 XDG_DATA_HOME=$scratch/data HOME="$home" "$prefix/bin/zorvant" --help >/dev/null
-[ -L "$scratch/data/zorvant/BLOCKS.ZIM" ] || fail "XDG_DATA_HOME is not the game folder's home"
+[ -f "$scratch/data/zorvant/BLOCKS.ZIM" ] || fail "XDG_DATA_HOME is not the game folder's home"
 echo "installed and validated in $prefix"

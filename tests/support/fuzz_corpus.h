@@ -1,7 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -38,6 +45,23 @@ inline Corpus variantsOf(const std::vector<std::vector<uint8_t>>& seeds, size_t 
     }
   }
   return corpus;
+}
+
+// With ZORVANT_FUZZ_SEEDS set to a folder, writes `seeds` into its subfolder
+// named after the fuzz target (in lower case), so a long fuzz run starts from
+// the samples the tests make (scripts/fuzz.sh does this).
+inline void KeepSeeds(std::string_view target, const std::vector<std::vector<uint8_t>>& seeds) {
+  const char* folder = std::getenv("ZORVANT_FUZZ_SEEDS");
+  if (folder == nullptr || *folder == '\0') return;
+  std::string name(target);
+  std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::filesystem::path into = std::filesystem::path(folder) / name;
+  std::filesystem::create_directories(into);
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream out(into / ("test-sample-" + std::to_string(i)), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(seeds[i].data()),
+              static_cast<std::streamsize>(seeds[i].size()));
+  }
 }
 
 }  // namespace testsupport

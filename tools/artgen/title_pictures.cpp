@@ -37,36 +37,51 @@ void drawLogo(Canvas& canvas, const TitleScene& scene, Shine shine) {
   TitleScene::drawBlocks(canvas, blocks);
 }
 
-// How a block falls into its place: when it starts, and where it is then.
-struct Fall {
+// How a block comes to its place: when it starts, from where and how long it
+// takes. The letters fall, faster and faster, as blocks stack; the two slides
+// in from the right along its own row, slowing as it arrives, so it never
+// crosses a letter.
+struct Move {
   float start;
   float duration;
-  float from;
-  float to;
-  float yAt(float frame) const {
+  float fromX, fromY;
+  float toX, toY;
+  bool slowingDown;
+  float progress(float frame) const {
     const float t = std::clamp((frame - start) / duration, 0.0f, 1.0f);
-    return from + (to - from) * t * t;  // falling faster and faster
+    return slowingDown ? 1 - (1 - t) * (1 - t) : t * t;
   }
+  int xAt(float frame) const { return int(std::lround(fromX + (toX - fromX) * progress(frame))); }
+  int yAt(float frame) const { return int(std::lround(fromY + (toY - fromY) * progress(frame))); }
   float landedAt() const { return start + duration; }
 };
 
-constexpr float kGravity = 1.7f;  // pixels per frame per frame
+constexpr float kGravity = 1.7f;      // pixels per frame per frame
+constexpr float kTwoArrives = 42.0f;  // when the two's first row starts in
+constexpr float kTwoSlideFrames = 11.0f;
 
-std::vector<Fall> fallsOf(const TitleScene& scene) {
-  std::vector<Fall> falls;
+std::vector<Move> movesOf(const TitleScene& scene) {
+  std::vector<Move> moves;
   Random jitter(4);
+  int twoLeft = TitleScene::kWidth;
   for (const auto& cell : scene.cells()) {
-    const bool isTwo = cell.group == scene.groups() - 1;
-    // Letter after letter, the bottom rows first, as blocks stack.
-    const float below = float(cell.rowsBelow);
-    const float start =
-        isTwo ? 42.0f + below
-              : 3.0f + float(cell.group) * 5.0f + below * 1.2f + jitter.between(0.0f, 1.5f);
-    const float from = -float(cell.size) - 2.0f;
-    const float distance = float(cell.y) - from;
-    falls.push_back({start, std::sqrt(2 * distance / kGravity), from, float(cell.y)});
+    if (cell.group == scene.groups() - 1) twoLeft = std::min(twoLeft, cell.x);
   }
-  return falls;
+  for (const auto& cell : scene.cells()) {
+    const float below = float(cell.rowsBelow);
+    const float x = float(cell.x), y = float(cell.y);
+    if (cell.group == scene.groups() - 1) {
+      // Row after row from the bottom, each entering whole from the right.
+      const float from = float(TitleScene::kWidth + cell.x - twoLeft + 2);
+      moves.push_back({kTwoArrives + below * 1.5f, kTwoSlideFrames, from, y, x, y, true});
+      continue;
+    }
+    // Letter after letter, the bottom rows first.
+    const float start = 3.0f + float(cell.group) * 5.0f + below * 1.2f + jitter.between(0.0f, 1.5f);
+    const float from = -float(cell.size) - 2.0f;
+    moves.push_back({start, std::sqrt(2 * (y - from) / kGravity), x, from, x, y, false});
+  }
+  return moves;
 }
 
 }  // namespace
@@ -85,9 +100,9 @@ Picture titlePicture(const TitleScene& scene) {
 }
 
 Animation openingAnimation(const TitleScene& scene) {
-  const std::vector<Fall> falls = fallsOf(scene);
+  const std::vector<Move> moves = movesOf(scene);
   float lastLanding = 0;
-  for (const Fall& f : falls) lastLanding = std::max(lastLanding, f.landedAt());
+  for (const Move& m : moves) lastLanding = std::max(lastLanding, m.landedAt());
   const int typingStart = int(lastLanding) + 4;
   const int frameCount = typingStart + scene.subtitleLength() + 8;
 
@@ -97,22 +112,18 @@ Animation openingAnimation(const TitleScene& scene) {
     // Counted so that the last frame's stars lead into the main part's first.
     scene.drawBackground(canvas, frame - frameCount, kFlightFrames);
     const float f = float(frame);
-    // The two falls behind the letters on its way down.
-    std::vector<TitleScene::PlacedBlock> behind, blocks;
+    std::vector<TitleScene::PlacedBlock> blocks;
     const auto& cells = scene.cells();
     for (size_t i = 0; i < cells.size(); ++i) {
-      if (f < falls[i].start) continue;
+      if (f < moves[i].start) continue;
       // A block flashes as it lands, and the whole logo when the two is in.
-      const float sinceLanding = f - falls[i].landedAt();
+      const float sinceLanding = f - moves[i].landedAt();
       float shine = sinceLanding >= 0 ? std::max(0.0f, 0.7f - 0.25f * sinceLanding) : 0.0f;
       const float sinceAll = f - lastLanding;
       if (sinceAll >= 0) shine = std::max(shine, 0.6f - 0.12f * sinceAll);
-      const bool isTwo = cells[i].group == scene.groups() - 1;
-      (isTwo ? behind : blocks)
-          .push_back({cells[i].x, int(falls[i].yAt(f)), cells[i].size, cells[i].colour, shine});
+      blocks.push_back({moves[i].xAt(f), moves[i].yAt(f), cells[i].size, cells[i].colour, shine});
     }
-    behind.insert(behind.end(), blocks.begin(), blocks.end());
-    TitleScene::drawBlocks(canvas, behind);
+    TitleScene::drawBlocks(canvas, blocks);
     if (frame >= typingStart) scene.drawSubtitle(canvas, frame - typingStart);
     animation.frames.push_back(toFrame(scene, canvas));
   }
@@ -134,18 +145,36 @@ struct Glint {
   }
 };
 
-// A puff of the robot's exhaust.
+// A puff of the robot's exhaust, left behind as the robot flies on.
 struct Puff {
   float x;
   float y;
   int born;
-  static constexpr int kLife = 16;
+  static constexpr int kLife = 12;
 };
 
-// The robot swoops across from left to right, gone before the last frame.
+// The robot swoops across from left to right over the whole main part,
+// leaving the screen just as its last puffs and specks fade, so that the
+// last frame is the first one again.
 struct Flight {
-  float xAt(int frame) const { return -30.0f + 6.0f * float(frame); }
-  float yAt(int frame) const { return 102.0f + 22.0f * std::sin(float(frame) * 0.16f - 0.4f); }
+  static constexpr float kSpeed = 5.2f;  // pixels a frame
+  float xAt(int frame) const { return -30.0f + kSpeed * float(frame); }
+  float yAt(int frame) const { return 102.0f + 22.0f * std::sin(float(frame) * 0.14f - 0.4f); }
+  bool onScreen(int frame) const { return xAt(frame) < float(TitleScene::kWidth); }
+};
+
+// After the robot, a band of light sweeps over the logo, gone by the end.
+struct Sweep {
+  static constexpr float kStart = 61.0f;
+  static constexpr float kFrames = 18.0f;
+  static constexpr float kHalfWidth = 14.0f;
+  float shineAt(const TitleScene::Cell& cell, int frame) const {
+    const float centre =
+        -kHalfWidth + (TitleScene::kWidth + 2 * kHalfWidth) * (float(frame) - kStart) / kFrames;
+    // Slanted: lower blocks a little behind the upper ones.
+    const float distance = std::abs(float(cell.x) + 0.4f * float(cell.y - 26) - centre);
+    return std::max(0.0f, 0.45f * (1 - distance / kHalfWidth));
+  }
 };
 
 std::vector<Glint> glintsOf(const TitleScene& scene, const Flight& flight) {
@@ -157,6 +186,7 @@ std::vector<Glint> glintsOf(const TitleScene& scene, const Flight& flight) {
       if (cell.group == group) cells.push_back(&cell);
     }
     const float centre = float(cells.front()->x + cells.back()->x) / 2;
+    // As the robot passes below the letter.
     int passing = 0;
     while (flight.xAt(passing) + 11 < centre) ++passing;
     for (int n = 0; n < 2; ++n) {
@@ -189,6 +219,7 @@ void drawPuffs(Canvas& canvas, const std::vector<Puff>& puffs, int frame) {
 
 Animation flightAnimation(const TitleScene& scene) {
   const Flight flight;
+  const Sweep sweep;
   const std::vector<Glint> glints = glintsOf(scene, flight);
   std::vector<Puff> puffs;
   std::vector<Glint> dust;  // star dust the jets leave behind
@@ -196,9 +227,11 @@ Animation flightAnimation(const TitleScene& scene) {
   Animation animation = emptyAnimation();
   for (int frame = 0; frame < kFlightFrames; ++frame) {
     const int rx = int(flight.xAt(frame)), ry = int(flight.yAt(frame));
-    if (rx > -40 && rx < TitleScene::kWidth + 20) {
+    if (flight.onScreen(frame)) {
+      // Each of the two jets leaves its own trail.
       const float jetsY = float(ry + scene.robotHeight() + 6);
-      puffs.push_back({float(rx + 11), jetsY, frame});
+      for (const float jetX : TitleScene::kJetColumns)
+        puffs.push_back({float(rx) + jetX, jetsY, frame});
       for (int n = 0; n < 3; ++n) {
         dust.push_back({float(rx) + scatter.between(-6, 14), jetsY + scatter.between(-4, 10),
                         frame + scatter.below(3)});
@@ -210,10 +243,12 @@ Animation flightAnimation(const TitleScene& scene) {
     // The blocks catch the light of the jets as the robot passes them.
     drawLogo(canvas, scene, [&](const TitleScene::Cell& cell) {
       const float distance = std::abs(float(cell.x) - float(rx + 11));
-      return std::max(0.0f, 0.5f * (1 - distance / 16.0f));
+      return std::max({0.0f, 0.5f * (1 - distance / 16.0f), sweep.shineAt(cell, frame)});
     });
     scene.drawSubtitle(canvas, scene.subtitleLength());
     drawPuffs(canvas, puffs, frame);
+    for (const Glint& speck : dust)
+      TitleScene::drawSparkle(canvas, speck.x, speck.y, 0.2f * speck.sizeAt(frame));
     scene.drawRobot(canvas, rx, ry, frame);
     for (const Glint& glint : glints)
       TitleScene::drawSparkle(canvas, glint.x, glint.y, glint.sizeAt(frame));

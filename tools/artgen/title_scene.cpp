@@ -220,7 +220,7 @@ void TitleScene::drawSubtitle(Canvas& canvas, int characters) const {
 void TitleScene::drawRobot(Canvas& canvas, int x, int y, int frame) const {
   // One jet under each foot, its length flickering from frame to frame.
   Random flicker(static_cast<uint64_t>(frame) * 7919 + 17);
-  for (float jetX : {8.0f, 14.5f}) {
+  for (const float jetX : kJetColumns) {
     const float length = 8.0f + flicker.between(0.0f, 5.0f);
     for (int d = 0; d < int(length) + 2; ++d) {
       const float t = float(d) / length;

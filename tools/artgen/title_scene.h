@@ -52,9 +52,11 @@ class TitleScene {
   // The line under the logo, its first `characters` letters.
   void drawSubtitle(Canvas& canvas, int characters) const;
   int subtitleLength() const;
-  // The robot with its top-left corner at (x, y), the jet flame flickering
-  // with the frame number.
+  // The robot with its top-left corner at (x, y), a jet flame under each
+  // foot flickering with the frame number.
   void drawRobot(Canvas& canvas, int x, int y, int frame) const;
+  // Where the two jets burn, in pixels from the robot's left edge.
+  static constexpr float kJetColumns[] = {8.0f, 14.5f};
   int robotHeight() const { return robot_.height; }
   // A four-pointed glint of light, `size` 0..1.
   static void drawSparkle(Canvas& canvas, float x, float y, float size);

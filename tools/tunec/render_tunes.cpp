@@ -76,11 +76,12 @@ bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& 
   }
   std::printf(
       "%-10s %6.1f s %6zu B  peak %6.1f dBFS  rms %6.1f dBFS  seconds %6.1f..%5.1f  "
-      "voices %2d  seam %+5.1f dB\n",
+      "voices %2d  seam %+5.1f dB  dc %.4f  L/R correlation %.2f  mono -%.1f dB\n",
       tune.filename().string().c_str(), passFrames / double{kRate}, smf.size(),
       tunec::dbfs(tunec::peak(pass)), tunec::dbfs(tunec::rms(pass)),
       seconds.empty() ? 0.0 : *quietest, seconds.empty() ? 0.0 : *loudest,
-      tunec::mostVoices(*sequence), tunec::abruptnessAt(*stereo, passFrames));
+      tunec::mostVoices(*sequence), tunec::abruptnessAt(*stereo, passFrames), tunec::dcOffset(pass),
+      tunec::stereoCorrelation(pass), tunec::monoLoss(pass));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "platform/music/fm_bank.h"
 #include "platform/music/music_device.h"
@@ -93,7 +94,159 @@ class VoiceCounter {
   int most_ = 0;
 };
 
+// Phrase positions are counted in these steps of a quarter note, fine enough
+// for 64th notes and triplets.
+constexpr int kStepsPerQuarter = 96;
+constexpr size_t kFewestPhraseNotes = 8;
+
+// Reads a big-endian number or a variable-length quantity from SMF bytes;
+// false once the bytes run out.
+class SmfBytes {
+ public:
+  explicit SmfBytes(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool has(size_t count) const { return bytes_.size() - at_ >= count; }
+  std::optional<uint32_t> bigEndian(size_t width) {
+    if (!has(width)) return std::nullopt;
+    uint32_t value = 0;
+    for (size_t i = 0; i < width; ++i) value = value << 8 | bytes_[at_++];
+    return value;
+  }
+  std::optional<uint32_t> quantity() {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const auto byte = bigEndian(1);
+      if (!byte) return std::nullopt;
+      value = value << 7 | (*byte & 0x7F);
+      if (!(*byte & 0x80)) return value;
+    }
+    return std::nullopt;
+  }
+  std::optional<std::span<const uint8_t>> take(size_t count) {
+    if (!has(count)) return std::nullopt;
+    const auto taken = bytes_.subspan(at_, count);
+    at_ += count;
+    return taken;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
+// One channel's notes in a run of bars, as the phrase comparison sees them:
+// each note's start in steps from the run's start and its key, pitched keys
+// taken from the run's lowest first key.
+using PhraseKey = std::vector<int32_t>;
+
+struct NoteStart {
+  int64_t step;
+  int key;
+};
+
+// The note starts of each channel, in steps from the tune's start.
+std::array<std::vector<NoteStart>, 16> noteStarts(const TuneScore& tune) {
+  std::array<std::vector<NoteStart>, 16> starts;
+  const double quarter = tune.meter.quarterFrames();
+  for (const platform::MidiEvent& e : tune.sequence.events) {
+    if ((e.status & 0xF0) != 0x90 || e.data2 == 0) continue;
+    const auto step = std::llround(static_cast<double>(e.frame) * kStepsPerQuarter / quarter);
+    starts[e.status & 0x0F].push_back({step, e.data1});
+  }
+  for (auto& channel : starts) {
+    std::sort(channel.begin(), channel.end(), [](const NoteStart& a, const NoteStart& b) {
+      return std::pair{a.step, a.key} < std::pair{b.step, b.key};
+    });
+  }
+  return starts;
+}
+
+std::optional<PhraseKey> phraseAt(std::span<const NoteStart> notes, int64_t start, int64_t bar,
+                                  int bars, bool drums) {
+  const auto first = std::lower_bound(notes.begin(), notes.end(), start,
+                                      [](const NoteStart& n, int64_t s) { return n.step < s; });
+  const auto last = std::lower_bound(first, notes.end(), start + bars * bar,
+                                     [](const NoteStart& n, int64_t s) { return n.step < s; });
+  if (static_cast<size_t>(last - first) < kFewestPhraseNotes) return std::nullopt;
+  std::vector<bool> barHasNote(static_cast<size_t>(bars), false);
+  for (auto n = first; n != last; ++n)
+    barHasNote[static_cast<size_t>((n->step - start) / bar)] = true;
+  if (std::count(barHasNote.begin(), barHasNote.end(), false) > 1) return std::nullopt;
+  const int base = drums ? 0 : first->key;  // the lowest of the first notes: they are sorted
+  PhraseKey key{drums ? 1 : 0};
+  for (auto n = first; n != last; ++n) {
+    key.push_back(static_cast<int32_t>(n->step - start));
+    key.push_back(n->key - base);
+  }
+  return key;
+}
+
 }  // namespace
+
+double Meter::quarterFrames() const {
+  return microsPerQuarter * kFrameRate / 1e6;
+}
+
+double Meter::barFrames() const {
+  return quarterFrames() * beats * 4 / beatValue;
+}
+
+std::optional<Meter> meterOf(std::span<const uint8_t> smf) {
+  constexpr uint8_t kMeta = 0xFF;
+  constexpr uint8_t kTempo = 0x51;
+  constexpr uint8_t kTimeSignature = 0x58;
+  SmfBytes file(smf);
+  const auto header = file.take(4);
+  const auto headerLength = file.bigEndian(4);
+  if (!header || !std::equal(header->begin(), header->end(), "MThd") || !headerLength ||
+      !file.take(*headerLength) || !file.take(4) || !file.bigEndian(4)) {
+    return std::nullopt;
+  }
+  // The tempo track's opening meta events, up to the first later event.
+  Meter meter;
+  while (file.has(1)) {
+    const auto delta = file.quantity();
+    const auto status = file.bigEndian(1);
+    if (!delta || *delta != 0 || status != kMeta) break;
+    const auto type = file.bigEndian(1);
+    const auto length = file.quantity();
+    if (!type || !length) return std::nullopt;
+    const auto body = file.take(*length);
+    if (!body) return std::nullopt;
+    if (*type == kTempo && body->size() == 3) {
+      meter.microsPerQuarter = (*body)[0] << 16 | (*body)[1] << 8 | (*body)[2];
+    } else if (*type == kTimeSignature && body->size() == 4 && (*body)[1] < 5) {
+      meter.beats = (*body)[0];
+      meter.beatValue = 1 << (*body)[1];
+    }
+  }
+  if (meter.microsPerQuarter == 0 || meter.beats == 0) return std::nullopt;
+  return meter;
+}
+
+std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const TuneScore> tunes,
+                                                                int bars) {
+  std::map<PhraseKey, PhrasePlace> heard;
+  for (const TuneScore& tune : tunes) {
+    const auto bar =
+        std::llround(tune.meter.barFrames() * kStepsPerQuarter / tune.meter.quarterFrames());
+    const auto starts = noteStarts(tune);
+    std::map<PhraseKey, PhrasePlace> own;
+    for (int channel = 0; channel < 16; ++channel) {
+      const auto& notes = starts[channel];
+      if (notes.empty()) continue;
+      for (int64_t b = 0; b * bar <= notes.back().step; ++b) {
+        const auto phrase = phraseAt(notes, b * bar, bar, bars, channel == kPercussionChannel);
+        if (!phrase) continue;
+        if (const auto before = heard.find(*phrase); before != heard.end()) {
+          return std::pair{before->second, PhrasePlace{tune.name, channel, static_cast<int>(b)}};
+        }
+        own.try_emplace(*phrase, PhrasePlace{tune.name, channel, static_cast<int>(b)});
+      }
+    }
+    heard.merge(own);
+  }
+  return std::nullopt;
+}
 
 std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames) {
   platform::MusicDevice device;
@@ -183,6 +336,49 @@ double abruptnessAt(std::span<const int16_t> stereo, size_t frame) {
   const auto percentile = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 99 / 100);
   std::nth_element(sorted.begin(), percentile, sorted.end());
   return 20.0 * std::log10(std::max(seam, 1e-3) / std::max(*percentile, 1e-3));
+}
+
+double dcOffset(std::span<const int16_t> stereo) {
+  const size_t frames = stereo.size() / 2;
+  if (frames == 0) return 0.0;
+  std::array<double, 2> sums{};
+  for (size_t f = 0; f < frames; ++f) {
+    sums[0] += stereo[2 * f];
+    sums[1] += stereo[2 * f + 1];
+  }
+  return std::max(std::abs(sums[0]), std::abs(sums[1])) / static_cast<double>(frames) / kFullScale;
+}
+
+double stereoCorrelation(std::span<const int16_t> stereo) {
+  const size_t frames = stereo.size() / 2;
+  if (frames == 0) return 1.0;
+  double left = 0.0, right = 0.0;
+  for (size_t f = 0; f < frames; ++f) {
+    left += stereo[2 * f];
+    right += stereo[2 * f + 1];
+  }
+  left /= static_cast<double>(frames);
+  right /= static_cast<double>(frames);
+  double both = 0.0, leftSquares = 0.0, rightSquares = 0.0;
+  for (size_t f = 0; f < frames; ++f) {
+    const double l = stereo[2 * f] - left;
+    const double r = stereo[2 * f + 1] - right;
+    both += l * r;
+    leftSquares += l * l;
+    rightSquares += r * r;
+  }
+  if (leftSquares == 0.0 || rightSquares == 0.0) return leftSquares == rightSquares ? 1.0 : 0.0;
+  return both / std::sqrt(leftSquares * rightSquares);
+}
+
+double monoLoss(std::span<const int16_t> stereo) {
+  const size_t frames = stereo.size() / 2;
+  std::vector<int16_t> mono(2 * frames);
+  for (size_t f = 0; f < frames; ++f) {
+    const auto mean = static_cast<int16_t>((stereo[2 * f] + stereo[2 * f + 1]) / 2);
+    mono[2 * f] = mono[2 * f + 1] = mean;
+  }
+  return dbfs(rms(stereo)) - dbfs(rms(mono));
 }
 
 }  // namespace tunec

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/music/smf.h"
@@ -35,5 +36,50 @@ int mostVoices(const platform::Sequence& sequence);
 // above the level this measure exceeds only 1 % of the time. A click stands
 // out well above zero; a downbeat is near it.
 double abruptnessAt(std::span<const int16_t> stereo, size_t frame);
+
+// The mean of each side against full scale, the larger of the two: what the
+// card's output coupling would take away.
+double dcOffset(std::span<const int16_t> stereo);
+// The correlation of the left and right sides: 1 when both carry the same
+// sound, near 0 when they carry different parts.
+double stereoCorrelation(std::span<const int16_t> stereo);
+// How much quieter the mono mix (the mean of the sides) is than the sides,
+// in dB: 0 for a mono tune, 3 for sides that have nothing in common, more
+// where they cancel.
+double monoLoss(std::span<const int16_t> stereo);
+
+// A tune's tempo and bar as its tempo track gives them at its start.
+struct Meter {
+  uint32_t microsPerQuarter = 500000;
+  int beats = 4;
+  int beatValue = 4;
+  // Rendered frames of a quarter note and of a bar.
+  double quarterFrames() const;
+  double barFrames() const;
+};
+std::optional<Meter> meterOf(std::span<const uint8_t> smf);
+
+// Where a phrase is: a tune, a MIDI channel (0-based) and the bar it starts in
+// (0-based).
+struct PhrasePlace {
+  std::string tune;
+  int channel = 0;
+  int bar = 0;
+};
+
+// A named tune's notes with its meter, to compare phrases by.
+struct TuneScore {
+  std::string name;
+  Meter meter;
+  platform::Sequence sequence;
+};
+
+// The first run of `bars` bars that one channel of one tune and a channel of
+// another play alike: the same rhythm counted in beats, and for pitched parts
+// the same intervals in any key (drums must match sound for sound). Runs with
+// too few notes to be a phrase (fewer than 8, or bars without a new note in
+// more than one of its bars) are not compared. Nothing when the tunes share no such phrase.
+std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const TuneScore> tunes,
+                                                                int bars);
 
 }  // namespace tunec

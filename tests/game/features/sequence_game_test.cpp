@@ -155,7 +155,7 @@ TEST_F(SequenceGameTest, KeysPressedWhileTheSequenceShowsAreDropped) {
 
 TEST_F(SequenceGameTest, TheKeysAndInstructionsStandInTheWindow) {
   bool looked = false;
-  rig.base.machine.onNextWait = [&] {
+  rig.base.machine.whenWaiting([&] {
     looked = true;
     for (int key = 1; key <= 5; ++key) {
       const int left = 126 + 40 * (key - 1);
@@ -168,7 +168,7 @@ TEST_F(SequenceGameTest, TheKeysAndInstructionsStandInTheWindow) {
     EXPECT_TRUE(rig.showsText(129, 120, " on top of your keyboard.", 14, 0, 1, 196));
     EXPECT_TRUE(rig.showsText(129, 130, "Memorize the sequences", 14, 0));
     EXPECT_TRUE(rig.showsText(129, 140, " and follow:", 14, 0));
-  };
+  });
   play(3, 4, "1234");
   EXPECT_TRUE(looked);
 }

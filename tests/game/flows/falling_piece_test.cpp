@@ -185,35 +185,38 @@ TEST_F(FallingPieceTest, APieceRestsOnlyAtAFallStepSoADroppedPieceStillSlides) {
 }
 
 TEST_F(FallingPieceTest, NewPieceSoundsByShapeAndShowsTheNextOneBesideTheRobot) {
+  // The trill of a shape: notes a and b for i from `from` down to `to`, then a.
+  const auto trill = [](uint8_t a, uint8_t b, int from, int to) {
+    std::vector<uint32_t> tones;
+    for (int i = from; i >= to; --i) tones.insert(tones.end(), {NoteTable[a], NoteTable[b]});
+    tones.insert(tones.end(), {NoteTable[a], 0});
+    return tones;
+  };
   struct Case {
     int16_t shape;
-    std::vector<uint32_t> first;  // the trill's first tones
+    std::vector<uint32_t> tones;
   };
   rig.base.muzix.SoundToggle = SOn;
   const std::vector<Case> cases{
-      {101, {NoteTable[Muzix::E4], NoteTable[Muzix::F4]}},
-      {31, {NoteTable[Muzix::E3], NoteTable[Muzix::F3]}},
-      {17, {NoteTable[Muzix::C4], NoteTable[Muzix::D4]}},
-      {22, {NoteTable[Muzix::C4], NoteTable[Muzix::D4]}},
+      {101, trill(Muzix::E4, Muzix::F4, 6, 1)},
+      {31, trill(Muzix::E3, Muzix::F3, 7, 1)},
+      {42, trill(Muzix::E3, Muzix::F3, 7, 1)},
+      {17, trill(Muzix::C4, Muzix::D4, 4, 2)},
+      {22, trill(Muzix::C4, Muzix::D4, 4, 2)},
       {2, {}},
+      {-15, {}},
   };
   for (const Case& c : cases) {
     s.NeXTShape = c.shape;
     const size_t mark = rig.toneMark();
     char key = 'x';
     falling.NewPiece(key);
-    const std::vector<uint32_t> tones = rig.tonesSince(mark);
     EXPECT_EQ(key, ' ');
     EXPECT_EQ(s.ZShape, c.shape);
-    EXPECT_EQ((s.ZX), SpawnColumn(15));
+    EXPECT_EQ(s.ZX, SpawnColumn(15));
     EXPECT_EQ(s.ZY, -4);
     EXPECT_EQ(s.Phase, 1);
-    if (c.first.empty()) {
-      EXPECT_TRUE(tones.empty()) << c.shape;
-    } else {
-      ASSERT_GE(tones.size(), 2u) << c.shape;
-      EXPECT_EQ(std::vector<uint32_t>(tones.begin(), tones.begin() + 2), c.first) << c.shape;
-    }
+    EXPECT_EQ(rig.tonesSince(mark), c.tones) << c.shape;
   }
   // The preview of the next shape in yellow at (381, RY - 5), the last one gone.
   const auto previewed = [&](int x, int16_t shape, uint8_t colour) {

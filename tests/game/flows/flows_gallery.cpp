@@ -57,11 +57,16 @@ bool WriteFlowsGallery(const std::filesystem::path& directory,
     setUpGame(rig);
     for (int16_t y = 15; y <= 17; ++y) rig.fillRow(y, static_cast<BlkNumType>(y - 10));
     bool saved = false;
+    // The row is empty but for the banner: no picture below the text line,
+    // yellow in it.
     const auto bannerShown = [&] {
-      for (int x = 11; x < 11 + 13 * (rig.s.GameIconX + 1); ++x) {
-        if (rig.pixel(x, 11 + 13 * 15 + 4) == kYellow) return true;
+      const int textTop = 11 + 13 * 15 + 2, belowText = textTop + 9;
+      bool yellow = false;
+      for (int x = 12; x < 11 + 13 * (rig.s.GameIconX + 1); ++x) {
+        if (rig.pixel(x, belowText) != rig.s.GameBkColor) return false;
+        yellow |= rig.pixel(x, textTop + 3) == kYellow;
       }
-      return false;
+      return yellow;
     };
     const auto sampling = rig.sampleEvery(1'000, [&] {
       if (!saved && bannerShown()) {

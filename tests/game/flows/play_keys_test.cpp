@@ -109,6 +109,21 @@ struct KeysTest : ::testing::Test {
     return key;
   }
   char pressExtended(uint8_t scan) { return press(0, scan); }
+  platform::ViewPortType wellViewport() {
+    const platform::ViewPortType now = rig.base.graph.GetViewSettings();
+    rig.well.ToGameWin();
+    const platform::ViewPortType well = rig.base.graph.GetViewSettings();
+    rig.base.graph.SetViewPort(now.x1, now.y1, now.x2, now.y2, now.clip);
+    return well;
+  }
+  bool yellowIn(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (rig.pixel(x, y) == 14) return true;
+      }
+    }
+    return false;
+  }
   // The well's cells that hold the piece's colour.
   std::set<std::pair<int, int>> pieceCells() {
     std::set<std::pair<int, int>> cells;
@@ -182,8 +197,9 @@ TEST_F(KeysTest, ADropIsSeenEveryThirdRowAndEndsAtTheLowestPlace) {
     });
     pressExtended(kPageDownScan);
   }
-  EXPECT_EQ(lowestShown, (std::set<int>{0, 3, 6, 9, 12, 15, 18, 21, 23}));
+  EXPECT_EQ(lowestShown, (std::set<int>{0, 3, 6, 9, 12, 15, 18, 21}));
   EXPECT_EQ(s.ZY, 20);
+  EXPECT_EQ(pieceCells(), cellsOf(kBar, 3, 20, 1));
   EXPECT_FALSE(s.NewBlock) << "it rests only at the next fall step";
   EXPECT_TRUE(rig.screenShowsBoard());
 }
@@ -225,6 +241,31 @@ TEST_F(KeysTest, ABoosterLiftsThePieceNineRowsIntoTheHiddenRows) {
   EXPECT_EQ(s.ZGame.TEnergy, -3);
 }
 
+TEST_F(KeysTest, TheBoostersSweepAndChirpsKeepTheirTimeWithSoundOff) {
+  s.ZGame.Booster = 2;
+  for (const OnOffType sound : {SOn, SOff}) {
+    place(kBar, 3, 12);
+    rig.base.muzix.SoundToggle = sound;
+    const size_t mark = rig.toneMark();
+    const uint64_t start = rig.now();
+    pressExtended(kUpScan);
+    EXPECT_NEAR(static_cast<double>(rig.now() - start), (61 + 9 * 10) * 1e3, 1'000.0) << sound;
+    std::vector<uint32_t> tones = rig.tonesSince(mark);
+    std::erase(tones, 0u);
+    if (sound == SOff) {
+      EXPECT_TRUE(tones.empty());
+      continue;
+    }
+    ASSERT_EQ(tones.size(), 61u + 9u);
+    for (int i = 0; i <= 60; ++i) EXPECT_EQ(tones[static_cast<size_t>(i)], 2u * (570 + i));
+    for (size_t i = 61; i < tones.size(); ++i) {
+      EXPECT_GE(tones[i], 5000u);
+      EXPECT_LT(tones[i], 6000u);
+    }
+    ErasePiece(s, rig.well);
+  }
+}
+
 TEST_F(KeysTest, ABoosterStopsUnderABlock) {
   s.ZGame.Booster = 2;
   wall(4, 0);
@@ -249,15 +290,16 @@ TEST_F(KeysTest, BankingIntoAnEmptyBankTakesThePieceOutOfPlay) {
   EXPECT_TRUE(rig.screenShowsBoard());
   EXPECT_EQ(s.ZGame.Bank, 0);
   EXPECT_EQ(s.ZGame.TScore, 80);
+  EXPECT_EQ(rig.base.graph.GetViewSettings(), wellViewport());
   const std::vector<uint32_t> click{NoteTable[Muzix::C6], 0, NoteTable[Muzix::E6], 0};
   EXPECT_EQ(rig.tonesSince(mark), click) << "no landing sound";
   // The bank's preview beside the robot.
-  EXPECT_EQ(rig.pixel(431 + 5 * 2 + 2, rig.robot.RY - 5 + 5 * 2 + 2), 15);
+  EXPECT_EQ(rig.pixel(431 + 5 * 2 + 1, rig.robot.RY - 5 + 5 * 2 + 1), 15);
 
   // The next piece comes: the banked shape stays in the preview.
   char key = ' ';
   rig.game.fallingPiece.NewPiece(key);
-  EXPECT_EQ(rig.pixel(431 + 5 * 2 + 2, rig.robot.RY - 5 + 5 * 2 + 2), 7);
+  EXPECT_EQ(rig.pixel(431 + 5 * 2 + 1, rig.robot.RY - 5 + 5 * 2 + 1), 7);
 }
 
 TEST_F(KeysTest, AnExchangeThatDoesNotFitIsUndoneAndStillCostsABank) {
@@ -303,10 +345,21 @@ TEST_F(KeysTest, AnExchangeTakesTheBankedShapeWithTheWallShift) {
 
 TEST_F(KeysTest, TheSoundKeyInEitherCase) {
   place(kBar, 3, 5);
-  press('s', 0x1F);  // the rig starts silent
+  // The message while the robot talks: at (GetX + 9, GetY + 2) of the
+  // message window for "on", (GetX + 5, GetY + 2) for "off".
+  const auto messageDuring = [&](uint8_t key, int x, std::string_view text) {
+    bool shown = false;
+    const auto sampling = rig.sampleEvery(2'000, [&] {
+      if (!shown && yellowIn(140, 156, 270, 163)) shown = rig.showsText(x, 156, text, 14, 0);
+    });
+    press(key, 0x1F);
+    return shown;
+  };
+  EXPECT_TRUE(messageDuring('s', 148, "  SOUND IS ON"));  // the rig starts silent
   EXPECT_EQ(rig.base.muzix.SoundToggle, SOn);
-  press('S', 0x1F);
+  EXPECT_TRUE(messageDuring('S', 144, "  SOUND IS OFF"));
   EXPECT_EQ(rig.base.muzix.SoundToggle, SOff);
+  EXPECT_EQ(rig.base.graph.GetViewSettings(), wellViewport());
   EXPECT_EQ(pieceCells(), cellsOf(kBar, 3, 5, 1));
   EXPECT_TRUE(rig.screenShowsBoard());
 }
@@ -328,6 +381,9 @@ TEST_F(KeysTest, RawCharactersThatTurnThePiece) {
   EXPECT_EQ(s.Phase, 3);
   press('\r', 0x1C);
   EXPECT_EQ(s.Phase, 4);
+  rig.base.machine.typeTextWhenWaiting("\r\r");
+  press('l', 0x26);
+  EXPECT_EQ(s.Phase, 4) << "only the upper-case L turns; l is the help";
 }
 
 TEST_F(KeysTest, TheHiddenDebugKeys) {
@@ -385,18 +441,25 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
   const uint64_t start = rig.now();
   rig.base.machine.pressKey(start + 200 * kTickMicros, {kLeftScan, true});
   bool boxShown = false;
+  std::vector<uint32_t> blinks;  // the ticks at which the text came and went
   {
-    const auto sampling = rig.sampleEvery(5'000, [&] {
-      if (!boxShown && rig.pixel(160, 160) == 14) {
-        boxShown = rig.showsText(148, 156, "  GAME PAUSED", 14, 0);
-      }
+    const auto sampling = rig.sampleEvery(1'000, [&] {
+      const bool on = yellowIn(140, 156, 270, 163);
+      if (on && !boxShown) boxShown = rig.showsText(148, 156, "  GAME PAUSED", 14, 0);
+      if (on != (blinks.size() % 2 == 1)) blinks.push_back(rig.base.machine.biosTicks());
     });
     press('p', 0x19);
   }
   EXPECT_TRUE(boxShown);
   EXPECT_GE(rig.now(), start + 200 * kTickMicros);
+  ASSERT_GE(blinks.size(), 5u);
+  for (size_t i = 1; i + 1 < blinks.size(); ++i) {
+    EXPECT_EQ(blinks[i] - blinks[i - 1], i % 2 == 1 ? 19u : 7u) << i;
+  }
   EXPECT_EQ(s.ZX, 3) << "the key that ended the pause is not used";
+  EXPECT_FALSE(rig.game.keys.KeyPressed()) << "it is dropped";
   EXPECT_EQ(rig.base.screen(), before);
+  EXPECT_EQ(rig.base.graph.GetViewSettings(), wellViewport());
 }
 
 TEST_F(KeysTest, WaitTicksOrKeyEndsAtTheFirstKeyAndLeavesIt) {

@@ -366,6 +366,36 @@ TEST_F(RowCheckTest, WithoutFullRowsTheWarpChecksStillRun) {
   EXPECT_EQ(s.ZGame.TScore, 1000 + 333);
 }
 
+TEST_F(RowCheckTest, TheRowAnimationsTakeTheirTime) {
+  // Ten columns: five steps from each wall per pass, 4 then 5 then 5 ms a
+  // step, 12 ms between the passes.
+  rig.fillRow(23, kRowBlock);
+  const uint64_t start = rig.now();
+  rows.DestroyY(23);
+  EXPECT_NEAR(static_cast<double>(rig.now() - start), (10 * 4 + 12 + 10 * 5 + 12 + 10 * 5) * 1e3,
+              500.0);
+
+  // A row's text stays six ticks with sound off.
+  uint32_t ticks = rig.base.machine.biosTicks();
+  rows.WipeY(23, "33 (ZX)");
+  EXPECT_EQ(rig.base.machine.biosTicks() - ticks, 6u);
+  // The banner blinks seven times, 24 ms on and 14 ms off, then stays.
+  std::vector<uint64_t> shown;
+  bool on = false;
+  {
+    const auto sampling = rig.sampleEvery(100, [&] {
+      const bool now = std::ranges::count(band(23), 14) > 0;
+      if (now && !on) shown.push_back(rig.now());
+      on = now;
+    });
+    rows.WipeY(23, "#Z");
+  }
+  ASSERT_EQ(shown.size(), 8u);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(shown[i] - shown[i - 1]), 38'000.0, 300.0) << i;
+  }
+}
+
 TEST(DeleteY, DropsTheRowsAboveAndLeavesTheHiddenRows) {
   testsupport::TestDirectory directory;
   PlayRig rig{directory.path()};

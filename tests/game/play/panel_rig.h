@@ -38,8 +38,8 @@ struct PanelRig {
   uint8_t pixel(int x, int y) { return base.pixel(x, y); }
   // The screen rectangle shows `text` written at (x, y) in `colour` on
   // `background`, at text size `size`, with the shadow of Font when `shadow`,
-  // and nothing else, on display page `page`. The rectangle is as wide as the
-  // text, or `width` columns when given, which may reach past the text.
+  // and nothing else. The rectangle is as wide as the text, or `width`
+  // columns when given, which may reach past the text. On display page `page`.
   bool showsText(int x, int y, std::string_view text, int colour, int background, int size = 1,
                  int width = -1, bool shadow = false, int page = 0);
   // Runs `action` from the first wait or poll at or after machine time

@@ -44,10 +44,10 @@ class KeyDefTest : public ::testing::Test {
   }
   // A picture of the screen every time the program waits for a key.
   void recordEveryWait() {
-    rig.machine.onNextWait = [this] {
+    rig.machine.whenWaiting([this] {
       shots.push_back(rig.screen());
       recordEveryWait();
-    };
+    });
   }
   // The picture of the screen of some wait that shows `text` at (x, y).
   bool shown(int x, int y, std::string_view text) const {

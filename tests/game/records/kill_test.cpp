@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -112,8 +113,16 @@ TEST(KillTest, AWriterKilledAtAnyMomentLeavesEveryFileWhole) {
   const auto seed = static_cast<uint32_t>(Setting("ZORVANT_KILL_SEED", std::random_device{}()));
   SCOPED_TRACE("ZORVANT_KILL_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> moment(0, 15000);  // microseconds after the start
   testsupport::TestDirectory dir;
+  // Kill moments cover the start and a few generations of writing, however
+  // slowly the machine starts and runs a writer (a sanitized build, a loaded
+  // machine): three times as long as a writer takes for two generations.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaitFor(StartWriter(dir.path(), 1, 2)), 0);
+  const auto twoGenerations = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::uniform_int_distribution<int64_t> moment(
+      0, std::max<int64_t>(15'000, 3 * twoGenerations.count()));  // microseconds after the start
   const Files files(dir.path());
   // Each file's generation so far: it may move on, never back, and a file
   // once there stays.

@@ -52,7 +52,7 @@ TEST_F(RecordMessagesTest, ASaveThatFailsSaysNotSavedInItsWindow) {
   SaveGameRec current;
   current.GLevel = 7;
   ASSERT_FALSE(rig.saves.SaveGame(current));
-  rig.machine.onNextWait = [&] { shot = rig.screen(); };
+  rig.machine.whenWaiting([&] { shot = rig.screen(); });
   rig.machine.typeTextWhenWaiting(" ");
   SayNotSaved(rig.gui, rig.font);
   verif.Close();
@@ -67,7 +67,7 @@ TEST_F(RecordMessagesTest, ASaveThatFailsSaysNotSavedInItsWindow) {
 TEST_F(RecordMessagesTest, ADamagedSaveIsToldInInfoA) {
   Obj3DWindow& InfoA = rig.users.InfoA;
   InitInfoA(InfoA);
-  rig.machine.onNextWait = [&] { shot = rig.screen(); };
+  rig.machine.whenWaiting([&] { shot = rig.screen(); });
   rig.machine.typeTextWhenWaiting(" ");
   SaySaveDamaged(rig.gui, rig.font, InfoA);
   ASSERT_FALSE(shot.empty());

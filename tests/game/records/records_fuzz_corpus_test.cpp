@@ -66,6 +66,7 @@ std::vector<Target> Targets() {
 class RecordsFuzzCorpus : public ::testing::TestWithParam<Target> {};
 
 TEST_P(RecordsFuzzCorpus, EveryInputIsHandled) {
+  testsupport::KeepSeeds(GetParam().name, GetParam().seeds);
   for (const auto& input : testsupport::variantsOf(GetParam().seeds, GetParam().stride))
     EXPECT_EQ(GetParam().entry(input.data(), input.size()), 0);
   EXPECT_EQ(GetParam().entry(nullptr, 0), 0);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   using namespace game;
-  game::test::RecordsRig rig(argv[1]);
+  test::RecordsRig rig(argv[1]);
   NoDisplay display;
   ScoreObj shortGame(rig.gui, rig.font, rig.dos, display, "SG.HS1");
   rig.users.UserName = "KILL";

@@ -208,11 +208,11 @@ class ScoreFileTest : public ::testing::Test {
   // a key each time.
   void pictureEachWait(int waits) {
     if (waits == 0) return;
-    rig.machine.onNextWait = [this, waits] {
+    rig.machine.whenWaiting([this, waits] {
       shots.push_back(rig.screen());
       rig.machine.typeTextWhenWaiting(" ");
       pictureEachWait(waits - 1);
-    };
+    });
   }
 
   testsupport::TestDirectory dir;

@@ -152,7 +152,7 @@ class PlayerNameTest : public ::testing::Test {
 TEST_F(PlayerNameTest, YesKeepsTheRememberedNameAndTellsWhetherItHasASave) {
   remember("BOB\r\n");
   std::vector<uint8_t> page;
-  rig.machine.onNextWait = [&] { page = rig.screen(); };
+  rig.machine.whenWaiting([&] { page = rig.screen(); });
   answer(1);
   EXPECT_EQ(rig.users.ContinueUserInfo(), 0);
   EXPECT_EQ(rig.users.UserName, "BOB");
@@ -185,9 +185,9 @@ TEST_F(PlayerNameTest, TheFieldTakesEightCharacters) {
                                   "\xAF"
                                   "abcdefgh",
                                   15, 0) == 0;
-    rig.machine.onNextWait = watch;
+    rig.machine.whenWaiting(watch);
   };
-  rig.machine.onNextWait = watch;
+  rig.machine.whenWaiting(watch);
   answer(2);
   rig.machine.typeTextWhenWaiting("abcdefghij\r");
   EXPECT_EQ(rig.users.ContinueUserInfo(), 0);

@@ -25,9 +25,8 @@ bool WriteEndScreenGallery(const std::filesystem::path& directory,
     return true;
   });
   PressKeys(rig.base.machine, 4 * kSecond, " ", 0);
-  rig.base.machine.onNextWait = [&] {
-    written &= rig.base.machine.savePng(directory / "end_screen_note.png");
-  };
+  rig.base.machine.whenWaiting(
+      [&] { written &= rig.base.machine.savePng(directory / "end_screen_note.png"); });
   rig.base.machine.typeTextWhenWaiting(" ");
   screen.EndScr("zorvant");  // as typed: shown capitalized
   return written;

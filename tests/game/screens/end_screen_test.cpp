@@ -10,7 +10,7 @@
 #include "game/sound/muzix.h"
 #include "tests/game/features/bonus_rig.h"
 #include "tests/game/screens/end_screen_gallery.h"
-#include "tests/support/scripted_random.h"
+#include "tests/game/well/test_doubles.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
@@ -36,8 +36,7 @@ struct EndScreenTest : ::testing::Test {
   testsupport::TestDirectory directory;
   bool written = WriteBonusPictures(directory);
   PanelRig rig{directory.path()};
-  testsupport::ScriptedRandom landings =
-      testsupport::ScriptedRandom::Always(0);  // every jump lands standing
+  ScriptedRandom landings = ScriptedRandom::Always(0);  // every jump lands standing
   EndScreen screen{rig.gui, rig.base.font, rig.robot, landings};
   std::vector<uint8_t> gameScreen;
 
@@ -48,7 +47,7 @@ struct EndScreenTest : ::testing::Test {
     rig.base.paintPattern();
     gameScreen = Page(rig.base, 0);
   }
-  WatchedMachine& machine() { return rig.base.machine; }
+  platform::HeadlessMachine& machine() { return rig.base.machine; }
   // The page as it stands when the fanfare starts.
   void watchFanfare(std::vector<uint8_t>& page) {
     WatchUntil(rig, 0, [&] {
@@ -204,7 +203,7 @@ TEST_F(EndScreenTest, RobotsJumpInTurnWithThumpsHeardEvenWithTheSoundOff) {
 }
 
 TEST_F(EndScreenTest, ARobotCanLandInTheAir) {
-  testsupport::ScriptedRandom inTheAir = testsupport::ScriptedRandom::Always(1);
+  ScriptedRandom inTheAir = ScriptedRandom::Always(1);
   EndScreen airborne{rig.gui, rig.base.font, rig.robot, inTheAir};
   rig.base.muzix.SoundToggle = SOff;
   PressKeys(machine(), 3 * kSecond, " ", 0);
@@ -227,7 +226,7 @@ TEST_F(EndScreenTest, AKeyDuringTheFanfareIsDroppedAndTheRobotsJumpOn) {
 TEST_F(EndScreenTest, TheNoteHintsAtTheWarpAndStaysUntilAKey) {
   rig.base.muzix.SoundToggle = SOff;
   bool noteShown = false;
-  machine().onNextWait = [&] {
+  machine().whenWaiting([&] {
     const int x = 55, top = 60;  // the note's inside and its text from 5 down
     noteShown = rig.showsText(x, top + 10, " You are now the Zorvant", 15, 4, 1, -1, false, 1) &&
                 rig.showsText(x, top + 20, " Master! ", 15, 4, 1, -1, false, 1) &&
@@ -237,7 +236,7 @@ TEST_F(EndScreenTest, TheNoteHintsAtTheWarpAndStaysUntilAKey) {
                 rig.showsText(x, top + 100, "  level from level 4.", 15, 4, 1, -1, false, 1) &&
                 rig.showsText(x, top + 110, " You figure out the rest!", 15, 4, 1, -1, false, 1) &&
                 machine().video().page(1)[225 * 640 + 165] == 3;  // its caption strip
-  };
+  });
   play("Zorvant");
   EXPECT_TRUE(noteShown);
   EXPECT_FALSE(machine().typedKeysPending());
@@ -267,7 +266,7 @@ TEST_F(EndScreenTest, AnExtendedKeyEndsTheJumpsWholeAndTheNoteStillWaits) {
   rig.base.muzix.SoundToggle = SOff;
   PressKeys(machine(), 4 * kSecond, ">", 0);
   bool waitedInNote = false;
-  machine().onNextWait = [&] { waitedInNote = machine().video().page(1)[150 * 640 + 100] == 4; };
+  machine().whenWaiting([&] { waitedInNote = machine().video().page(1)[150 * 640 + 100] == 4; });
   machine().typeTextWhenWaiting(" ");
   screen.EndScr("Zorvant");
   EXPECT_TRUE(waitedInNote);
@@ -279,11 +278,11 @@ TEST_F(EndScreenTest, AMissingPictureIsReportedAndTheScreenGoesOn) {
   std::filesystem::remove(directory.path() / "ZMC.ZIM");
   rig.base.muzix.SoundToggle = SOff;
   bool reported = false;
-  machine().onNextWait = [&] {
+  machine().whenWaiting([&] {
     const auto page = machine().video().page(1);
     reported = std::any_of(page.begin() + 58 * 640, page.begin() + 59 * 640,
                            [](uint8_t c) { return c == 14; });
-  };
+  });
   machine().typeTextWhenWaiting("x");  // the report waits for a key
   play("Zorvant");
   EXPECT_TRUE(reported) << "GX ERROR on the end screen";
@@ -298,10 +297,10 @@ TEST_F(EndScreenTest, TheTallModeHasASecondPageForItToo) {
   rig.base.muzix.SoundToggle = SOff;
   const std::vector<uint8_t> before = Page(rig.base, 0);
   bool celebrated = false;
-  machine().onNextWait = [&] {
+  machine().whenWaiting([&] {
     celebrated = machine().video().visualPage() == 1 &&
                  machine().video().page(1)[224 * 640 + 369] == CelebrationColour;
-  };
+  });
   play("Zorvant");
   EXPECT_TRUE(celebrated);
   EXPECT_EQ(Page(rig.base, 0), before);

@@ -1,6 +1,5 @@
 // Writes pictures of the game's windows, menu, information screens, records
-// and end screen into a folder: gallery DIRECTORY [GAME_DIRECTORY]. The title
-// box shows the game
+// and end screen into a folder: gallery DIRECTORY [GAME_DIRECTORY]. The title box shows the game
 // directory's title picture when it has one.
 #include <cstdio>
 #include <optional>

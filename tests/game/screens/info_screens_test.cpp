@@ -230,14 +230,14 @@ TEST_F(ScreensTest, AboutBoxLinesColoursAndFrames) {
     const char* text;
   };
   const std::vector<Line> lines = {
-      {27, 13, "Ported anew by the Zorvant II team"},
+      {27, 13, "Written by Ombrelune Softworks"},
       {57, 14, "ZORVANT(tm) II GOLD"},
       {68, 14, "THE ULTIMATE BRAIN GAME"},
       {82, 15, "Version 1.59"},
-      {94, 15, "A free, open port of a game"},
-      {118, 15, "play, copy, share and change."},
-      {150, 15, "New versions come with the sources:"},
-      {173, 14, "see the README of the project"},
+      {94, 15, "(c) Ombrelune Softworks. Freeware:"},
+      {118, 15, "Copy it and give it away freely."},
+      {150, 15, "New versions at the Ombrelune site:"},
+      {173, 14, "www.ombrelune.example"},
   };
   for (const Line& l : lines) {
     ExpectLine(box, kBoxLeft, kBoxRight, 144 + 155, 74 + l.y, l.text, l.colour, true);
@@ -323,12 +323,12 @@ TEST_F(ScreensTest, OrderingBoxLinesAndClicks) {
   const std::vector<Line> lines = {
       {15, 14, "Yours at once, and free for ever."},
       {30, 15, "No card and no payment needed."},
-      {54, 15, "The README tells where to get it."},
+      {54, 15, "Nothing is for sale: no prices."},
       {79, 7, "Open day and night, no phone hours."},
       {94, 14, "No number to call: just copy it."},
-      {114, 14, "Sources: see the project README"},
+      {114, 14, "www.ombrelune.example"},
       {139, 7, "No fax, no post, no shop needed."},
-      {163, 7, "by volunteers, for everyone."},
+      {163, 7, "gives it away, whole and free."},
       {175, 2, "______________________________________"},
       {193, 2, "Give a copy to a friend: it is"},
       {205, 2, "the whole game folder, nothing more."},

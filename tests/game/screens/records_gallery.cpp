@@ -79,10 +79,10 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
       if (TextMismatches(rig.screen(), 117, 206, "Press a key", 15, 0) == 0) {
         save(rig, "key_dialog.png");
       } else {
-        rig.machine.onNextWait = watch;
+        rig.machine.whenWaiting(watch);
       }
     };
-    rig.machine.onNextWait = watch;
+    rig.machine.whenWaiting(watch);
     rig.machine.typeTextWhenWaiting("abcdefghijklm\r");
     KeyDefRec keys;
     rig.keyDialog.DefineUserKey(keys);
@@ -111,7 +111,7 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
     rig.state.Escaped = true;
     rig.state.ZGame.GLevel = 23;
     rig.state.ZGame.TScore = 1234567890;
-    rig.machine.onNextWait = [&] { save(rig, "score_list.png"); };
+    rig.machine.whenWaiting([&] { save(rig, "score_list.png"); });
     rig.machine.typeTextWhenWaiting(" ");
     rig.lists.ToScoreList();
   }
@@ -125,14 +125,14 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
     table.sName = "Anna";
     table.sScore = 64200;
     table.sLevel = 1001;
-    rig.machine.onNextWait = [&] { save(rig, "short_game_list.png"); };
+    rig.machine.whenWaiting([&] { save(rig, "short_game_list.png"); });
     rig.machine.typeTextWhenWaiting(" ");
     table.Display();
   }
   {
     const ScratchFolder empty;
     ScoreListRig rig(empty.path());
-    rig.machine.onNextWait = [&] { save(rig, "missing_file.png"); };
+    rig.machine.whenWaiting([&] { save(rig, "missing_file.png"); });
     rig.machine.typeTextWhenWaiting(" ");
     try {
       rig.users.CheckAllFiles();

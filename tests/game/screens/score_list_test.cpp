@@ -50,11 +50,11 @@ class ScoreListTest : public ::testing::Test {
   // key each time.
   void pictureEachWait(int waits) {
     if (waits == 0) return;
-    rig.machine.onNextWait = [this, waits] {
+    rig.machine.whenWaiting([this, waits] {
       shots.push_back(rig.screen());
       rig.machine.typeTextWhenWaiting(" ");
       pictureEachWait(waits - 1);
-    };
+    });
   }
   void writeTable(const ScoreBType& table) {
     const auto image = encodeRecord(table);

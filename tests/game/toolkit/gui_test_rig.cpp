@@ -5,16 +5,6 @@
 
 namespace game::test {
 
-void WatchedMachine::waitingForInput() {
-  if (auto watcher = std::exchange(onNextWait, nullptr)) watcher();
-  HeadlessMachine::waitingForInput();
-}
-
-void WatchedMachine::emitTone(platform::ToneChange change) {
-  if (onTone) onTone(change);
-  HeadlessMachine::emitTone(change);
-}
-
 int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string_view text,
                    uint8_t ink, uint8_t paper) {
   int wrong = 0;

@@ -16,20 +16,6 @@
 
 namespace game::test {
 
-// A headless machine that can look at the screen while the program waits for
-// input, e.g. while a menu is up.
-class WatchedMachine : public platform::HeadlessMachine {
- public:
-  // Runs once, the next time the program waits for input.
-  std::function<void()> onNextWait;
-  // Runs at every tone change, before it is logged.
-  std::function<void(const platform::ToneChange&)> onTone;
-
- protected:
-  void waitingForInput() override;
-  void emitTone(platform::ToneChange change) override;
-};
-
 // The pixels of the 8x8 text at (x, y) of a 640-pixel-wide `screen` that
 // differ from `text` in `ink` on `paper`: 0 when the text is there.
 int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string_view text,
@@ -52,7 +38,7 @@ struct GuiRig {
   static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3 + 1) & 15); }
 
   testsupport::TestDirectory scratch;
-  WatchedMachine machine;
+  platform::HeadlessMachine machine;
   PascalRandom random{1234};
   std::ostringstream consoleText;
   Game game;

@@ -63,6 +63,7 @@ std::vector<Target> targets() {
 class FuzzCorpus : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzCorpus, EveryInputIsHandled) {
+  testsupport::KeepSeeds(GetParam().name, GetParam().seeds);
   const auto corpus = variantsOf(GetParam().seeds, GetParam().stride, GetParam().truncationFixup);
   for (const auto& input : corpus) EXPECT_EQ(GetParam().entry(input.data(), input.size()), 0);
 }

@@ -5,6 +5,7 @@
 #include "fuzz/targets.h"
 #include "platform/music/smf.h"
 #include "tests/platform/music/midi_builder.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace platform {
 namespace {
@@ -56,6 +57,7 @@ std::vector<std::vector<uint8_t>> corpus() {
 }
 
 TEST(MidiCorpus, ValidFilesPlay) {
+  testsupport::KeepSeeds("midi", corpus());
   for (const auto& file : corpus()) {
     EXPECT_TRUE(std::holds_alternative<Sequence>(parseSmf(file)));
     fuzz::midiTarget(file.data(), file.size());
