@@ -1,8 +1,8 @@
 // The whole game recorded in a real window and replayed on the headless
 // machine, through ZORVANT_II's own main: the replay ends in the same state,
 // and a changed recording names the line where the game left it. The player
-// is a thread that types into the window. Without a display this fails; set
-// ZORVANT_NO_DISPLAY=1 to skip it on purpose.
+// is a thread that types into the window when the game waits for it.
+// Without a display this fails; set ZORVANT_NO_DISPLAY=1 to skip it on purpose.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,33 +37,78 @@ std::string readAll(const fs::path& file) {
   return text.str();
 }
 
-// One keystroke of the player: the key, its text, and the pause before it.
+// One keystroke of the player: the key, its text, and how long the player
+// waits before it: until the game waits for a key (the window's picture no
+// longer changes), then `before`.
 struct Stroke {
   SDL_Scancode key;
   const char* text;
+  bool untilSettled;
   std::chrono::milliseconds before;
 };
 
-// Types the strokes into the window once SDL is up, then closes it.
-void play(const std::vector<Stroke>& strokes) {
-  while (!SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(20ms);
-  for (const Stroke& s : strokes) {
-    std::this_thread::sleep_for(s.before);
-    SDL_Event down = testsupport::keyEvent(SDL_KEYDOWN, s.key);
-    SDL_PushEvent(&down);
-    if (s.text) {
-      SDL_Event typed = testsupport::textEvent(s.text);
-      SDL_PushEvent(&typed);
-    }
-    std::this_thread::sleep_for(40ms);
-    SDL_Event up = testsupport::keyEvent(SDL_KEYUP, s.key);
-    SDL_PushEvent(&up);
+void press(SDL_Scancode key, const char* text = nullptr) {
+  SDL_Event down = testsupport::keyEvent(SDL_KEYDOWN, key);
+  SDL_PushEvent(&down);
+  if (text) {
+    SDL_Event typed = testsupport::textEvent(text);
+    SDL_PushEvent(&typed);
   }
-  std::this_thread::sleep_for(500ms);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  std::this_thread::sleep_for(40ms);
+  SDL_Event up = testsupport::keyEvent(SDL_KEYUP, key);
+  SDL_PushEvent(&up);
 }
+
+// The player at the window: looks at its picture through the window's own
+// Print Screen key (which never reaches the game, nor the recording).
+class Player {
+ public:
+  explicit Player(fs::path folder) : folder_(std::move(folder)) {}
+
+  void play(const std::vector<Stroke>& strokes) {
+    while (!SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(20ms);
+    for (const Stroke& s : strokes) {
+      if (s.untilSettled) settle();
+      std::this_thread::sleep_for(s.before);
+      press(s.key, s.text);
+    }
+    settle();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+
+ private:
+  // The window's picture as PNG bytes; empty when none came.
+  std::string picture() {
+    press(SDL_SCANCODE_PRINTSCREEN);
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+      for (const auto& entry : fs::directory_iterator(folder_)) {
+        const fs::path path = entry.path();
+        if (!path.filename().string().starts_with("zorvant-") || taken_.contains(path)) continue;
+        std::this_thread::sleep_for(100ms);  // written whole
+        taken_.insert(path);
+        return readAll(path);
+      }
+    }
+    return {};
+  }
+  // Until two pictures half a second apart are the same: the game waits.
+  void settle() {
+    std::string last = picture();
+    for (const auto until = std::chrono::steady_clock::now() + 90s;
+         std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(500ms);
+      std::string next = picture();
+      if (!next.empty() && next == last) return;
+      last = std::move(next);
+    }
+  }
+
+  fs::path folder_;
+  std::set<fs::path> taken_;
+};
 
 class RecordedGame : public ::testing::Test {
  protected:
@@ -93,39 +139,40 @@ class RecordedGame : public ::testing::Test {
 // turned and dropped, the game is left with Escape (and saved), and the
 // window is closed at the menu.
 const std::vector<Stroke> kSession = {
-    {SDL_SCANCODE_UP, nullptr, 4000ms},      // to "Start New Game"
-    {SDL_SCANCODE_RETURN, nullptr, 1000ms},  // Start Game!
-    {SDL_SCANCODE_RETURN, nullptr, 1000ms},  // level 1
-    {SDL_SCANCODE_RETURN, nullptr, 1000ms},
-    {SDL_SCANCODE_DOWN, nullptr, 1000ms},  // not the name shown: another
-    {SDL_SCANCODE_RETURN, nullptr, 300ms},
-    {SDL_SCANCODE_B, "B", 1000ms},
-    {SDL_SCANCODE_O, "O", 100ms},
-    {SDL_SCANCODE_B, "B", 100ms},
-    {SDL_SCANCODE_RETURN, nullptr, 300ms},
-    {SDL_SCANCODE_RETURN, nullptr, 1500ms},   // the keys as they are
-    {SDL_SCANCODE_RETURN, nullptr, 14000ms},  // after the robot's entrance
-    {SDL_SCANCODE_RETURN, nullptr, 1500ms},   // no music
-    {SDL_SCANCODE_LEFT, nullptr, 1000ms},
-    {SDL_SCANCODE_SPACE, " ", 300ms},
-    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
-    {SDL_SCANCODE_RIGHT, nullptr, 1200ms},
-    {SDL_SCANCODE_RIGHT, nullptr, 200ms},
-    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
-    {SDL_SCANCODE_SPACE, " ", 1200ms},
-    {SDL_SCANCODE_LEFT, nullptr, 200ms},
-    {SDL_SCANCODE_LEFT, nullptr, 200ms},
-    {SDL_SCANCODE_LEFT, nullptr, 200ms},
-    {SDL_SCANCODE_PAGEDOWN, nullptr, 300ms},
-    {SDL_SCANCODE_ESCAPE, nullptr, 1500ms},
+    {SDL_SCANCODE_UP, nullptr, true, 0ms},         // to "Start New Game"
+    {SDL_SCANCODE_RETURN, nullptr, false, 300ms},  // Start Game!
+    {SDL_SCANCODE_RETURN, nullptr, true, 0ms},     // level 1
+    {SDL_SCANCODE_RETURN, nullptr, true, 0ms},
+    {SDL_SCANCODE_DOWN, nullptr, true, 0ms},  // not the name shown: another
+    {SDL_SCANCODE_RETURN, nullptr, false, 300ms},
+    {SDL_SCANCODE_B, "B", true, 0ms},
+    {SDL_SCANCODE_O, "O", false, 100ms},
+    {SDL_SCANCODE_B, "B", false, 100ms},
+    {SDL_SCANCODE_RETURN, nullptr, false, 300ms},
+    {SDL_SCANCODE_RETURN, nullptr, true, 0ms},  // the keys as they are
+    {SDL_SCANCODE_RETURN, nullptr, true, 0ms},  // after the robot's entrance
+    {SDL_SCANCODE_RETURN, nullptr, true, 0ms},  // no music
+    {SDL_SCANCODE_LEFT, nullptr, false, 1000ms},
+    {SDL_SCANCODE_SPACE, " ", false, 300ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, false, 300ms},
+    {SDL_SCANCODE_RIGHT, nullptr, false, 1200ms},
+    {SDL_SCANCODE_RIGHT, nullptr, false, 200ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, false, 300ms},
+    {SDL_SCANCODE_SPACE, " ", false, 1200ms},
+    {SDL_SCANCODE_LEFT, nullptr, false, 200ms},
+    {SDL_SCANCODE_LEFT, nullptr, false, 200ms},
+    {SDL_SCANCODE_LEFT, nullptr, false, 200ms},
+    {SDL_SCANCODE_PAGEDOWN, nullptr, false, 300ms},
+    {SDL_SCANCODE_ESCAPE, nullptr, false, 1500ms},
 };
 
 TEST_F(RecordedGame, RecordedInAWindowItReplaysHeadlessToTheSameState) {
   const fs::path recording = home.path() / "game.rec";
   const fs::path inWindow = home.path() / "window.state", headless = home.path() / "headless.state";
-  std::thread player(play, kSession);
+  Player player(game.path());
+  std::thread playing([&] { player.play(kSession); });
   const int recorded = run({"--record", recording, "--dump-state", inWindow, "/T", "zorvant"});
-  player.join();
+  playing.join();
   ASSERT_EQ(recorded, 0);
   ASSERT_TRUE(fs::exists(game.path() / "BOB.SAV")) << "the game was played and left";
   ASSERT_TRUE(fs::exists(home.path() / "config" / "zorvant" / "zorvant.conf"));
