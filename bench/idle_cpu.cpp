@@ -1,15 +1,23 @@
-// idle-cpu SECONDS: opens the window in the 640x350 mode, draws a test card
-// once and then polls the keyboard and the mouse as the game's menus do, for
-// SECONDS of wall time. The last line is "cpu% X": the process's CPU time
-// over that wall time, in percent.
+// idle-cpu SECONDS [--no-audio]: opens the window in the 640x350 mode with the
+// audio device open, draws a test card once and then polls the keyboard and
+// the mouse as the game's menus do, for SECONDS of wall time. Where the host
+// has no sound device, SDL's dummy driver stands in, as a desktop's sound
+// server would: an open device costs the audio thread's wake-ups even in
+// silence. The first line says which device is open; the last line is
+// "cpu% X": the process's CPU time over that wall time, in percent.
 
 #include <time.h>
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <memory>
 
+#include "platform/machine/program_exit.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace {
@@ -32,32 +40,54 @@ void drawTestCard(platform::VideoMemory& video) {
   video.touch();
 }
 
+// The machine with the host's sound device, else with SDL's dummy one.
+std::unique_ptr<platform::SdlMachine> openMachine(bool audio) {
+  platform::SdlSettings sdl;
+  sdl.windowTitle = "idle-cpu";
+  if (!audio) setenv("SDL_AUDIODRIVER", "none", 1);
+  auto machine = std::make_unique<platform::SdlMachine>(sdl);
+  if (audio && !machine->hasSound() && !std::getenv("SDL_AUDIODRIVER")) {
+    machine.reset();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    machine = std::make_unique<platform::SdlMachine>(sdl);
+  }
+  if (machine->hasSound()) {
+    std::printf("audio: open (SDL driver %s)\n", SDL_GetCurrentAudioDriver());
+  } else {
+    std::printf("audio: none\n");
+  }
+  return machine;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc == 2 ? std::atof(argv[1]) : 0.0;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: idle-cpu SECONDS\n");
+  const double seconds = argc >= 2 ? std::atof(argv[1]) : 0.0;
+  const bool audio = !(argc == 3 && std::strcmp(argv[2], "--no-audio") == 0);
+  if (seconds <= 0 || argc > 3 || (argc == 3 && audio)) {
+    std::fprintf(stderr, "usage: idle-cpu SECONDS [--no-audio]\n");
     return 2;
   }
   try {
-    platform::SdlSettings sdl;
-    sdl.windowTitle = "idle-cpu";
-    platform::SdlMachine machine(sdl);
-    drawTestCard(machine.video());
-    machine.mouseReset();
-    machine.mouseShow();
-    machine.delay(100);  // the picture is shown before the measurement starts
+    auto machine = openMachine(audio);
+    drawTestCard(machine->video());
+    machine->mouseReset();
+    machine->mouseShow();
+    machine->delay(100);  // the picture is shown before the measurement starts
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const double cpuAtStart = processCpuSeconds();
     const auto end = start + std::chrono::duration<double>(seconds);
     long polls = 0;
-    while (Clock::now() < end) {
-      if (machine.keyWaiting()) machine.readKey();
-      machine.mouseStatus();
-      ++polls;
+    try {
+      while (Clock::now() < end) {
+        if (machine->keyWaiting()) machine->readKey();
+        machine->mouseStatus();
+        ++polls;
+      }
+    } catch (const platform::ProgramExit&) {
+      std::printf("the window was closed: measured until then\n");
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = processCpuSeconds() - cpuAtStart;

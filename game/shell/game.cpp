@@ -26,15 +26,15 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       screens(gui, font, state, random, worx, helpHooks),
       entrance(gui, font, state, robot, panel, well, typeThroughTypewriter()),
       GMSG(gui),
-      Verif(gui),
-      InfoWin(gui),
       MenuWin(gui),
+      InfoWin(gui),
+      Verif(gui),
       CLWin(gui),
       users(gui, font, menus, dos, console),
       saves(dos, users.UserName),
       scores(gui, font, dos),
-      scoreLists(gui, font, state, scores, users.UserName, InfoWin),
       keyDialog(gui, font, menus),
+      lists(gui, font, state, scores, users.UserName, InfoWin),
       sequenceGame(gui, font, state.ZGame, random),
       hiddenImages(gui, font, random),
       endScreen(gui, font, robot, random),
@@ -47,7 +47,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       currentGameSave(gui, font, state, Verif, saves),
       playKeys(gui, state, random, well, panel, robot, bombs, screens, SB, currentGameSave, GMSG,
                setup.debugSwitch),
-      gameOver(gui, state, random, tiles, panel, scores, scoreLists, saves, users.UserName),
+      gameOver(gui, state, random, tiles, panel, scores, lists, saves, users.UserName),
       fallingPiece(gui, state, random, well, robot, pieceSounds, playKeys, rowCheck, gameOver),
       music(SB, menus, keys, random),
       levelChange({.gui = gui,
@@ -56,7 +56,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
                    .random = random,
                    .bombs = bombs,
                    .scores = scores,
-                   .lists = scoreLists,
+                   .lists = lists,
                    .UserName = users.UserName,
                    .energy = energy,
                    .sequenceGame = sequenceGame,
@@ -107,7 +107,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
                  .music = music,
                  .fallingPiece = fallingPiece,
                  .rowCheck = rowCheck,
-                 .lists = scoreLists,
+                 .lists = lists,
                  .dos = dos}),
       shutdown(gui, menus, well, robot, MenuWin, Verif),
       menu({.gui = gui,
@@ -122,7 +122,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
             .well = well,
             .panel = panel,
             .screens = screens,
-            .lists = scoreLists,
+            .lists = lists,
             .regularGame = regularGame,
             .shortGame = shortGame,
             .continueGame = continueGame,
@@ -141,17 +141,19 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
   DefineFWin();
 }
 
+// The fixed windows' places, frames and captions; constructing them draws
+// nothing. The status window and its rows bar are the panel's own.
 void Game::DefineFWin() {
   GMSG.Init(135, 150, 280, 170, 0, 7);
-  Verif.Init(233, 167, 403, 237, 0, 7);
-  Verif.SetHeader("STATUS");
-  Verif.HW = 6;
-  InfoWin.Init(65, 30, 502, 200, 0, 7);
-  InfoWin.SetHeader("INFORMATION");
-  InfoWin.HW = 5;
   MenuWin.Init(210, 100, 410, 247, 3, 7);
   MenuWin.SetHeader("ZORVANT II :  MENU");
   MenuWin.HW = 6;
+  InfoWin.Init(65, 30, 502, 200, 0, 7);
+  InfoWin.SetHeader("INFORMATION");
+  InfoWin.HW = 5;
+  Verif.Init(233, 167, 403, 237, 0, 7);
+  Verif.SetHeader("STATUS");
+  Verif.HW = 6;
 }
 
 }  // namespace game

@@ -113,28 +113,27 @@ class Game {
   InfoScreens screens;
   RobotEntrance entrance;
 
-  // --- The fixed windows: one-line messages during play, short status
-  // boxes, information texts, the main menu and the rest hint
+  // --- The fixed windows: one-line messages during play, the main menu,
+  // information texts, short status boxes and the rest hint
   Obj3DWindow GMSG;
-  Obj3DWindowHead Verif;
-  Obj3DWindowHead InfoWin;
   Obj3DWindowHead MenuWin;
+  Obj3DWindowHead InfoWin;
+  Obj3DWindowHead Verif;
   Obj3DWindowHead CLWin;
 
-  // --- The player's records: the name, the saved games, the keys, the high
-  // scores
+  // --- The records: the player, the saved games, the keys, the high scores
   UserScr users;
   ZSaveG saves;
   ScoreB scores;
-  ScoreLists scoreLists;
   KeyDefinition keyDialog;
+  ScoreLists lists;
 
   // --- The bonus games of the level starts and the end of the first world
   SequenceMemoryGame sequenceGame;
   HiddenImagesGame hiddenImages;
   EndScreen endScreen;
 
-  // --- Play: the features, then the flows of a game in progress
+  // --- Play: the features and the flows of a game in progress
   SpeakerPieceSounds pieceSounds;
   ArithmeticGame arithmetic;
   EnergyConversion energy;
@@ -161,8 +160,6 @@ class Game {
   TypeText typewriter = [this](std::string_view text) { screens.CrazyText(text); };
 
  private:
-  // The fixed windows' places, frames and captions; constructing them draws
-  // nothing. The status window and its rows bar are the panel's own.
   void DefineFWin();
   TypeText typeThroughTypewriter() {
     return [this](std::string_view text) { typewriter(text); };

@@ -361,13 +361,20 @@ void Graph::Bar(int x1, int y1, int x2, int y2) {
   const auto [left, right] = std::minmax(x1, x2);
   const auto [top, bottom] = std::minmax(y1, y2);
   const auto colour = static_cast<uint8_t>(fillPattern_ == bgi::EmptyFill ? 0 : fillColour_);
-  // Only the rows and columns on the screen are visited; plot() clips the rest.
-  const int fromY = std::max(top, -viewport_.y1);
-  const int toY = std::min(bottom, surface.height - 1 - viewport_.y1);
-  const int fromX = std::max(left, -viewport_.x1);
-  const int toX = std::min(right, surface.width - 1 - viewport_.x1);
-  for (int y = fromY; y <= toY; ++y) {
-    for (int x = fromX; x <= toX; ++x) plot(surface, x, y, colour, bgi::CopyPut);
+  // The bar in screen coordinates, clipped to the screen and, while clipping
+  // is on, to the viewport; then filled row by row.
+  int fromX = std::max(left + viewport_.x1, 0),
+      toX = std::min(right + viewport_.x1, surface.width - 1);
+  int fromY = std::max(top + viewport_.y1, 0),
+      toY = std::min(bottom + viewport_.y1, surface.height - 1);
+  if (viewport_.clip) {
+    fromX = std::max(fromX, viewport_.x1);
+    toX = std::min(toX, viewport_.x2);
+    fromY = std::max(fromY, viewport_.y1);
+    toY = std::min(toY, viewport_.y2);
+  }
+  for (int y = fromY; y <= toY && fromX <= toX; ++y) {
+    std::fill_n(&surface.at(fromX, y), toX - fromX + 1, colour);
   }
   machine_.video().touch();
 }

@@ -225,7 +225,7 @@ std::optional<KeyChord> usKeyFor(char c) {
   return std::nullopt;
 }
 
-std::optional<KeyPress> keyPressFor(KeyCode code) {
+std::optional<PressedKey> keyPressFor(KeyCode code) {
   if (code.empty() || code.size() > 2) return std::nullopt;
   const bool extended = code.size() == 2 && code[0] == '~';
   const auto wanted = static_cast<uint8_t>(extended ? code[1] : code[0]);
@@ -246,14 +246,15 @@ std::optional<KeyPress> keyPressFor(KeyCode code) {
       for (const KeyRow& row : kKeys) {
         if (row.grey != grey) continue;
         const BiosWord word = wordFor(row, mods);
-        if (word != kNone && gives(toKeystroke(word))) return KeyPress{{row.make, row.grey}, mods};
+        if (word != kNone && gives(toKeystroke(word)))
+          return PressedKey{{row.make, row.grey}, mods};
       }
     }
   }
   // A character of the player's layout that no US key types.
   if (!extended && wanted >= 0x80) {
     constexpr PcKey kLetterA{0x1E, false};
-    return KeyPress{kLetterA, {}, char32_t{kCp437High[wanted - 0x80]}};
+    return PressedKey{kLetterA, {}, char32_t{kCp437High[wanted - 0x80]}};
   }
   return std::nullopt;
 }

@@ -13,9 +13,6 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock
-// An idle poll sleeps this long at most, and never past a BIOS tick, so a
-// loop that watches the tick count sees it change on time.
-constexpr uint64_t kIdlePollMicros = 10'000;
 }  // namespace
 
 Machine::Machine(MachineSettings settings)
@@ -96,6 +93,8 @@ void Machine::catchUp() {
 }
 
 void Machine::service() {
+  speaker_.deliverHeldBack();
+  music_->deliverHeldBack();
   pump();
   keyboard_.service(micros());
   if (quitRequested_) {
@@ -119,11 +118,12 @@ void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   }
   if (settings_.emptyPollMicros) addCost(settings_.emptyPollMicros);
   if (++emptyPolls_ < settings_.busyPollThreshold) return;
-  // The program is waiting for input in a loop of its own: sleep until
-  // something happens rather than spin.
+  // The program is waiting for input in a loop of its own: sleep until the
+  // next thing that can change what it sees. Input and a picture due wake the
+  // backend's sleep; the next BIOS tick, a key repeat and `wakeBy` end it.
   waitForPlayer();
   present();
-  uint64_t wake = std::min(clock() + kIdlePollMicros, toClock(microsOfTick(biosTicks() + 1)));
+  uint64_t wake = toClock(microsOfTick(biosTicks() + 1));
   if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
   if (auto repeat = nextRepeatClock()) wake = std::min(wake, *repeat);
   sleep(wake);
@@ -326,16 +326,20 @@ void Machine::apply(const TapeEntry& input) {
 void Machine::mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros) {
   constexpr size_t kChunk = 256;
   std::array<float, kChunk> tone;
+  const float speakerGain = settings_.speakerVolume * 32767.0f;
+  const float musicGain = settings_.musicVolume;
   for (size_t done = 0; done < frames; done += kChunk) {
     const size_t n = std::min(kChunk, frames - done);
     const uint64_t from = speakerFromMicros + done * kMicrosPerSecond / Speaker::kSampleRate;
-    speaker_.render(tone.data(), n, from);
+    const bool speakerSounds = speaker_.render(tone.data(), n, from);
     int16_t* out = stereo + 2 * done;
-    music_->render(out, n);
+    const bool musicSounds = music_->render(out, n);
+    // Silence, or the music alone at its own level, is already the mix.
+    if (!speakerSounds && (!musicSounds || musicGain == 1.0f)) continue;
     for (size_t i = 0; i < n; ++i) {
-      const float speakerSample = tone[i] * settings_.speakerVolume * 32767.0f;
+      const float speakerSample = tone[i] * speakerGain;
       for (int side = 0; side < 2; ++side) {
-        const float mixed = out[2 * i + side] * settings_.musicVolume + speakerSample;
+        const float mixed = out[2 * i + side] * musicGain + speakerSample;
         out[2 * i + side] = static_cast<int16_t>(std::clamp(mixed, -32768.0f, 32767.0f));
       }
     }

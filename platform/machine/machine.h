@@ -93,7 +93,8 @@ class Machine {
   // A poll of the program found nothing for it: a loop of such polls with
   // nothing between them (no wait, no charged work, no drawing) is the DOS way
   // to wait for the player, so after a run of them the machine sleeps until
-  // input arrives, the next BIOS tick, 10 ms at most, or `wakeBy`.
+  // the next thing that can change what the program sees: input, the next
+  // BIOS tick, a key repeat, a picture due, or `wakeBy`.
   void pollIdle(std::optional<uint64_t> wakeBy = std::nullopt);
 
   // --- Video
@@ -173,7 +174,8 @@ class Machine {
   // In a replay, where the recording slept until `clock`: a backend that
   // shows the replay at its pace waits for its clock to reach it.
   virtual void replayPace(uint64_t clock) { (void)clock; }
-  // Sleeps until the clock reaches `clock` or host input arrives.
+  // Sleeps until the clock reaches `clock` or host input arrives; a backend
+  // that holds pictures back shows them as they fall due meanwhile.
   virtual void sleepUntil(uint64_t clock) = 0;
   // Moves host events into the keyboard and mouse (hostKey..., hostMouse...).
   virtual void pumpEvents() = 0;
@@ -232,7 +234,8 @@ class Machine {
   bool quitRequested_ = false;
   std::function<void()> quitHandler_;
   PadKeys padKeys_;
-  std::array<std::optional<KeyPress>, kPadButtons> padPressed_{};  // what each held button pressed
+  std::array<std::optional<PressedKey>, kPadButtons>
+      padPressed_{};  // what each held button pressed
   MachineTape* tape_ = nullptr;
   bool replayStopped_ = false;
 };

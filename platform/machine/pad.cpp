@@ -64,7 +64,7 @@ void PadKeys::setPlayKeys(std::optional<PlayKeyTable> keys) {
   for (size_t i = 0; i < keys->size(); ++i) (*play_)[i] = keyPressFor((*keys)[i]);
 }
 
-std::optional<KeyPress> PadKeys::keyFor(PadButton button) const {
+std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
   const auto* rule = std::ranges::find(kRules, button, &PadRule::button);
   if (rule == std::end(kRules)) return std::nullopt;
   if (!rule->everywhere.empty()) return keyPressFor(rule->everywhere);

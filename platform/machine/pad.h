@@ -60,13 +60,13 @@ using PlayKeyTable = std::array<std::string, kPlayActions>;
 // A key press that gives the program `code`: a key, the shift state held
 // with it and the character of the player's layout, if one is needed. None
 // when no key of the keyboard gives it.
-struct KeyPress {
+struct PressedKey {
   PcKey key;
   Modifiers mods;
   char32_t layoutChar = 0;
-  bool operator==(const KeyPress&) const = default;
+  bool operator==(const PressedKey&) const = default;
 };
-std::optional<KeyPress> keyPressFor(KeyCode code);
+std::optional<PressedKey> keyPressFor(KeyCode code);
 
 // Which key a pad button presses. South is Enter and Back is Escape
 // everywhere. In menus the d-pad gives the arrows. While the program has
@@ -78,10 +78,10 @@ class PadKeys {
  public:
   void setPlayKeys(std::optional<PlayKeyTable> keys);
   bool inPlay() const { return play_.has_value(); }
-  std::optional<KeyPress> keyFor(PadButton button) const;
+  std::optional<PressedKey> keyFor(PadButton button) const;
 
  private:
-  std::optional<std::array<std::optional<KeyPress>, kPlayActions>> play_;
+  std::optional<std::array<std::optional<PressedKey>, kPlayActions>> play_;
 };
 
 }  // namespace platform

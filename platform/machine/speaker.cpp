@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 namespace platform {
 
@@ -13,6 +12,7 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint32_t kLowestAudibleHertz = 20;  // the game's 1 Hz "note" is meant to be silent
 constexpr uint32_t kNyquistHertz = Speaker::kSampleRate / 2;
 constexpr double kConeCutoffHertz = 7000.0;
+constexpr double kConeAtRest = 1e-6;  // well below a 16-bit sample's step
 
 // One-pole low-pass, y += k (x - y), with its cut-off where a small speaker
 // cone stops following the square's edges.
@@ -56,59 +56,55 @@ size_t frameOf(uint64_t atMicros, uint64_t fromMicros, size_t earliest, size_t f
 }  // namespace
 
 void Speaker::change(ToneChange c) {
-  std::lock_guard lock(mutex_);
-  pending_.push_back(c);
+  deliverHeldBack();
+  if (!heldBack_.empty() || !queued_.push(c)) heldBack_.push_back(c);
 }
 
-void Speaker::setLowPass(bool on) {
-  std::lock_guard lock(mutex_);
-  lowPass_ = on;
+void Speaker::deliverHeldBack() {
+  while (!heldBack_.empty() && queued_.push(heldBack_.front())) heldBack_.pop_front();
 }
 
-void Speaker::render(float* out, size_t frames, uint64_t fromMicros) {
+bool Speaker::synthesise(float* out, size_t from, size_t to, bool lowPass) {
+  const bool sounding = audible(hertz_);
+  if (!sounding && filtered_ == 0.0) {  // silent, and the cone has come to rest
+    std::fill(out + from, out + to, 0.0f);
+    return false;
+  }
+  const double increment = static_cast<double>(hertz_) / kSampleRate;
+  for (size_t i = from; i < to; ++i) {
+    double sample = 0.0;
+    if (sounding) {
+      sample = squareAt(phase_, increment);
+      phase_ += increment;
+      if (phase_ >= 1.0) phase_ -= 1.0;
+    }
+    if (lowPass) {
+      filtered_ += kConeCoefficient * (sample - filtered_);
+      // The cone's last motion dies away below anything a sample can show.
+      if (!sounding && std::abs(filtered_) < kConeAtRest) filtered_ = 0.0;
+      sample = filtered_;
+    } else {
+      filtered_ = sample;
+    }
+    out[i] = static_cast<float>(sample);
+  }
+  return true;
+}
+
+bool Speaker::render(float* out, size_t frames, uint64_t fromMicros) {
   const uint64_t endMicros = fromMicros + frames * kMicrosPerSecond / kSampleRate;
-  bool lowPass = true;
-  // The lock is held only to take one change at a time, never while synthesising.
-  auto takeDue = [&]() -> std::optional<ToneChange> {
-    std::lock_guard lock(mutex_);
-    lowPass = lowPass_;
-    if (pending_.empty() || pending_.front().atMicros >= endMicros) return std::nullopt;
-    const ToneChange due = pending_.front();
-    pending_.pop_front();
-    return due;
-  };
-  auto synthesise = [&](size_t from, size_t to) {
-    const bool sounding = audible(hertz_);
-    if (!sounding && filtered_ == 0.0) {  // silent, and the cone has come to rest
-      std::fill(out + from, out + to, 0.0f);
-      return;
-    }
-    const double increment = static_cast<double>(hertz_) / kSampleRate;
-    for (size_t i = from; i < to; ++i) {
-      double sample = 0.0;
-      if (sounding) {
-        sample = squareAt(phase_, increment);
-        phase_ += increment;
-        if (phase_ >= 1.0) phase_ -= 1.0;
-      }
-      if (lowPass) {
-        filtered_ += kConeCoefficient * (sample - filtered_);
-        sample = filtered_;
-      } else {
-        filtered_ = sample;
-      }
-      out[i] = static_cast<float>(sample);
-    }
-  };
-
+  const bool lowPass = lowPass_.load(std::memory_order_relaxed);
+  bool sounded = false;
   size_t frame = 0;
-  while (auto due = takeDue()) {
+  for (const ToneChange* due; (due = queued_.front()) && due->atMicros < endMicros;) {
     const size_t at = frameOf(due->atMicros, fromMicros, frame, frames);
-    synthesise(frame, at);
+    sounded |= synthesise(out, frame, at, lowPass);
     frame = at;
     hertz_ = due->hertz;
+    queued_.pop();
   }
-  synthesise(frame, frames);
+  sounded |= synthesise(out, frame, frames, lowPass);
+  return sounded;
 }
 
 }  // namespace platform

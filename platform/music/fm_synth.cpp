@@ -130,16 +130,18 @@ void FmSynth::silence() {
   }
 }
 
-std::vector<FmSynth::HeldNote> FmSynth::heldNotes() const {
-  std::vector<const Voice*> held;
+FmSynth::HeldNotes FmSynth::heldNotes() const {
+  std::array<const Voice*, kVoices> held{};
+  size_t count = 0;
   for (const Voice& v : voices_) {
-    if (keyed(v.state)) held.push_back(&v);
+    if (keyed(v.state)) held[count++] = &v;
   }
-  std::sort(held.begin(), held.end(),
+  std::sort(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(count),
             [](const Voice* a, const Voice* b) { return a->stamp < b->stamp; });
-  std::vector<HeldNote> notes;
-  for (const Voice* v : held) {
-    notes.push_back({v->channel, v->key, v->velocity, v->state == VoiceState::Sustained});
+  HeldNotes notes;
+  for (size_t i = 0; i < count; ++i) {
+    const Voice& v = *held[i];
+    notes.push_back({v.channel, v.key, v.velocity, v.state == VoiceState::Sustained});
   }
   return notes;
 }

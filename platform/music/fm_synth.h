@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/music/fm_bank.h"
 #include "platform/music/smf.h"
@@ -56,8 +56,27 @@ class FmSynth {
   void releaseAll();
   // Every voice stops at once.
   void silence();
-  // The notes held on sounding voices, the oldest first.
-  std::vector<HeldNote> heldNotes() const;
+
+  // The notes held on sounding voices, the oldest first: at most one a voice,
+  // so they fit in place (the audio side takes them without allocating).
+  class HeldNotes {
+   public:
+    using value_type = HeldNote;
+    using const_iterator = const HeldNote*;
+    void push_back(const HeldNote& note) { notes_[count_++] = note; }
+    void clear() { count_ = 0; }
+    const_iterator begin() const { return notes_.data(); }
+    const_iterator end() const { return notes_.data() + count_; }
+    size_t size() const { return count_; }
+    const HeldNote& front() const { return notes_[0]; }
+    const HeldNote& back() const { return notes_[count_ - 1]; }
+    operator std::span<const HeldNote>() const { return {begin(), end()}; }
+
+   private:
+    std::array<HeldNote, kVoices> notes_{};
+    size_t count_ = 0;
+  };
+  HeldNotes heldNotes() const;
   // Starts those notes again with the channels as they are now; a note the
   // pedal held is held by it again while the pedal is still down.
   void replay(std::span<const HeldNote> notes);

@@ -1,35 +1,32 @@
 #include "platform/music/sequencer.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/music/fm_synth.h"
 
 namespace platform {
 
-void Sequencer::load(Sequence sequence) {
-  sequence_ = std::move(sequence);
-  length_ = std::max(sequence_.endFrame, kMinimumLength);
+void Sequencer::load(const Sequence& sequence) {
+  sequence_ = &sequence;
+  length_ = std::max(sequence_->endFrame, kMinimumLength);
   position_ = 0;
   next_ = 0;
-  loaded_ = true;
   playing_ = true;
 }
 
 void Sequencer::unload() {
-  sequence_ = {};
-  loaded_ = false;
+  sequence_ = nullptr;
   playing_ = false;
 }
 
 void Sequencer::resume() {
-  if (loaded_) playing_ = true;
+  if (sequence_) playing_ = true;
 }
 
 void Sequencer::dispatchDue(FmSynth& synth) {
   if (!playing_) return;
   for (;;) {
-    const auto& events = sequence_.events;
+    const auto& events = sequence_->events;
     for (; next_ < events.size() && events[next_].frame <= position_; ++next_) {
       synth.handle(events[next_]);
     }
@@ -46,7 +43,8 @@ void Sequencer::dispatchDue(FmSynth& synth) {
 
 uint64_t Sequencer::framesUntilDue(uint64_t limit) const {
   if (!playing_) return limit;
-  const uint64_t due = next_ < sequence_.events.size() ? sequence_.events[next_].frame : length_;
+  const auto& events = sequence_->events;
+  const uint64_t due = next_ < events.size() ? events[next_].frame : length_;
   return std::min(limit, due - position_);
 }
 

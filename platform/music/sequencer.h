@@ -16,8 +16,8 @@ class Sequencer {
   // loop restarts, and so the work per rendered frame.
   static constexpr uint64_t kMinimumLength = kSmfSampleRate / 8;
 
-  // Starts `sequence` from its beginning.
-  void load(Sequence sequence);
+  // Starts `sequence` from its beginning; it must outlive its use here.
+  void load(const Sequence& sequence);
   void unload();
   void stop() { playing_ = false; }
   // Goes on from the position where it stopped.
@@ -34,11 +34,10 @@ class Sequencer {
   void advance(uint64_t frames);
 
  private:
-  Sequence sequence_;
+  const Sequence* sequence_ = nullptr;
   uint64_t length_ = 0;
   uint64_t position_ = 0;
   size_t next_ = 0;
-  bool loaded_ = false;
   bool playing_ = false;
   bool loop_ = false;
 };

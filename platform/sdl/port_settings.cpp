@@ -1,7 +1,6 @@
 #include "platform/sdl/port_settings.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -118,17 +117,10 @@ const std::vector<Key>& keys() {
        [](PortSettings& s, std::string_view v) { return number(s.speakerVolume, v, 0, 100); },
        [](const PortSettings& s) { return std::to_string(s.speakerVolume); }},
       {"audio_buffer", "FRAMES", "the sound card's buffer",
-       "The sound card's buffer in sample frames, a power of two from 256 to 8192: larger\n"
+       "The sound card's buffer in sample frames (48000 a second), 256 to 8192: larger\n"
        "# when the sound stutters, smaller for sound closer to the picture.",
-       [](PortSettings& s, std::string_view v) -> Result {
-         int frames = 0;
-         Result r = number(frames, v, kMinAudioBuffer, kMaxAudioBuffer);
-         if (!r && !std::has_single_bit(static_cast<unsigned>(frames))) {
-           r = "\"" + std::string(v) + "\" is not a power of two";
-         }
-         if (r) return r;
-         s.audioBuffer = frames;
-         return std::nullopt;
+       [](PortSettings& s, std::string_view v) {
+         return number(s.audioBuffer, v, kMinAudioBuffer, kMaxAudioBuffer);
        },
        [](const PortSettings& s) { return std::to_string(s.audioBuffer); }},
       {"gamepad", "on|off", "game pads", "Game pads: on or off.",

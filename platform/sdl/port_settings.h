@@ -18,9 +18,9 @@ struct PortSettings {
   int scale = 0;  // the window as a multiple of 640x480; 0: its size last time
   Filter filter = Filter::Nearest;
   bool aspect4x3 = true;
-  int musicVolume = 100;    // percent
-  int speakerVolume = 100;  // percent
-  int audioBuffer = 512;    // sample frames
+  int musicVolume = 100;                              // percent
+  int speakerVolume = 100;                            // percent
+  int audioBuffer = SdlSettings{}.audioBufferFrames;  // sample frames
   bool gamepad = true;
   bool operator==(const PortSettings&) const = default;
 };

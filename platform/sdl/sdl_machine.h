@@ -29,8 +29,12 @@ struct SdlSettings {
   std::optional<WindowPlace> windowPlace;  // where the window was last time
   std::filesystem::path screenshotDir;     // empty: the working directory
   bool gamepads = true;
-  // Frames of each buffer the audio device asks for.
-  int audioBufferFrames = 512;
+  // Frames of each buffer the audio device asks for. 960 (20 ms): each buffer
+  // wakes the audio thread, and its cost is the whole cost of an open device
+  // while all is silent. A whole number of milliseconds, so that drivers which
+  // pace themselves by millisecond sleeps (SDL's dummy and disk drivers) keep
+  // the sample rate.
+  int audioBufferFrames = 960;
   // How far the speaker's sound runs behind the program, so that the tone
   // changes of a whole buffer are known before it is rendered; at least a
   // buffer's time and a margin.

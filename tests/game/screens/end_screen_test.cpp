@@ -10,7 +10,7 @@
 #include "game/sound/muzix.h"
 #include "tests/game/features/bonus_rig.h"
 #include "tests/game/screens/end_screen_gallery.h"
-#include "tests/game/well/test_doubles.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
@@ -36,7 +36,8 @@ struct EndScreenTest : ::testing::Test {
   testsupport::TestDirectory directory;
   bool written = WriteBonusPictures(directory);
   PanelRig rig{directory.path()};
-  ScriptedRandom landings = ScriptedRandom::Always(0);  // every jump lands standing
+  testsupport::ScriptedRandom landings =
+      testsupport::ScriptedRandom::Always(0);  // every jump lands standing
   EndScreen screen{rig.gui, rig.base.font, rig.robot, landings};
   std::vector<uint8_t> gameScreen;
 
@@ -203,7 +204,7 @@ TEST_F(EndScreenTest, RobotsJumpInTurnWithThumpsHeardEvenWithTheSoundOff) {
 }
 
 TEST_F(EndScreenTest, ARobotCanLandInTheAir) {
-  ScriptedRandom inTheAir = ScriptedRandom::Always(1);
+  testsupport::ScriptedRandom inTheAir = testsupport::ScriptedRandom::Always(1);
   EndScreen airborne{rig.gui, rig.base.font, rig.robot, inTheAir};
   rig.base.muzix.SoundToggle = SOff;
   PressKeys(machine(), 3 * kSecond, " ", 0);

@@ -83,8 +83,12 @@ TEST_F(GraphTest, ViewportOutsideTheScreenOrInvertedIsRefusedAndTheOldOneStays) 
 TEST_F(GraphTest, ClippingCutsAtTheViewportOnlyWhenOnButAlwaysAtTheScreen) {
   graph_.SetViewPort(100, 100, 199, 149, ClipOn);
   graph_.Line(-10, 10, 200, 10);
-  graph_.Bar(-5, 20, 300, 25);
-  EXPECT_EQ(inked(), (Box{100, 110, 199, 125}));
+  graph_.Bar(-5, 20, 300, 90);  // past the viewport's right and bottom edges
+  EXPECT_EQ(inked(), (Box{100, 110, 199, 149}));
+  machine_.video().setMode(VideoMode::Ega640x350);
+  graph_.SetViewPort(100, 100, 199, 149, ClipOn);
+  graph_.Bar(-20, -30, 10, 5);  // past its left and top edges
+  EXPECT_EQ(inked(), (Box{100, 100, 110, 105}));
 
   machine_.video().setMode(VideoMode::Ega640x350);
   graph_.SetViewPort(100, 100, 199, 149, ClipOff);

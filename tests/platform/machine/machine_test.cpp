@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,55 @@ TEST(MachinePace, EmptyPollsWithNothingBetweenGoIdleAfterARun) {
     m.keyWaiting();
   }
   EXPECT_EQ(idleAt, 100);
-  EXPECT_EQ(m.micros(), 10'000u) << "the idle poll slept its longest";
+  EXPECT_EQ(m.micros(), Machine::microsOfTick(1)) << "the idle poll slept until the next tick";
+}
+
+TEST(MachinePace, AnIdlePollSleepsUntilTheNextThingThatCanChangeWhatTheProgramSees) {
+  constexpr uint64_t kUntil = 260'000;
+  constexpr uint64_t kCountdownEnd = 30'000;
+  std::vector<uint64_t> ticks;
+  for (uint32_t tick = 1; Machine::microsOfTick(tick) < kUntil; ++tick)
+    ticks.push_back(Machine::microsOfTick(tick));
+  const auto withTicks = [&](std::vector<uint64_t> wakes) {
+    wakes.insert(wakes.end(), ticks.begin(), ticks.end());
+    std::sort(wakes.begin(), wakes.end());
+    return wakes;
+  };
+  const struct {
+    const char* name;
+    void (*setUp)(HeadlessMachine&);
+    bool countdown;
+    std::vector<uint64_t> wakes;
+  } cases[] = {
+      {"nothing: the BIOS ticks", [](HeadlessMachine&) {}, false, ticks},
+      {"a key pressed and released",
+       [](HeadlessMachine& m) { m.pressKey(20'000, kEnter, {}, 50'000); }, false,
+       withTicks({20'000, 70'000})},
+      {"a countdown's end", [](HeadlessMachine&) {}, true, withTicks({kCountdownEnd})},
+      {"a key repeat",
+       [](HeadlessMachine& m) {
+         m.setTypematic(0, 0);  // the first repeat 250 ms after the press
+         m.pressKey(0, kEnter, {}, 1'000'000);
+       },
+       false, withTicks({250'000})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessMachine m;
+    c.setUp(m);
+    std::vector<uint64_t> wakes;
+    for (uint64_t last = 0; m.micros() < kUntil;) {
+      if (c.countdown && m.micros() < kCountdownEnd) {
+        m.pollIdle(kCountdownEnd);
+      } else if (m.keyWaiting()) {
+        m.readKey();
+      }
+      const bool slept = m.micros() > last + HeadlessMachine::defaultSettings().emptyPollMicros;
+      if (slept && m.micros() < kUntil) wakes.push_back(m.micros());
+      last = m.micros();
+    }
+    EXPECT_EQ(wakes, c.wakes) << "no other wake-up between them";
+  }
 }
 
 // A machine on a clock of its own whose sleeps overshoot, as a host's do.
@@ -167,7 +216,8 @@ TEST(MachineInput, BusyPollingWaitsForScriptedInputWithoutSpinning) {
   while (!m.keyWaiting()) ++polls;
   EXPECT_GE(m.micros(), 2'000'000u);
   EXPECT_LT(m.micros(), 2'002'000u);
-  EXPECT_LT(polls, 2200) << "idle polls sleep about a millisecond each";
+  EXPECT_LT(polls, 100 + 2'000'000 / Machine::microsOfTick(1) + 1)
+      << "each idle poll sleeps until the next BIOS tick or the key";
   EXPECT_EQ(m.readKey(), (Keystroke{0x0D, 0x1C}));
 }
 

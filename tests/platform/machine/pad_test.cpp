@@ -36,8 +36,8 @@ TEST(KeyPressFor, EveryKeyCodeAKeyboardGivesComesBack) {
 }
 
 TEST(KeyPressFor, ArrowsAreTheGreyKeysAndLettersNeedNoShift) {
-  EXPECT_EQ(keyPressFor("~K"), (KeyPress{{0x4B, true}, {}}));
-  EXPECT_EQ(keyPressFor("A"), (KeyPress{{0x1E, false}, {}}));
+  EXPECT_EQ(keyPressFor("~K"), (PressedKey{{0x4B, true}, {}}));
+  EXPECT_EQ(keyPressFor("A"), (PressedKey{{0x1E, false}, {}}));
   EXPECT_FALSE(keyPressFor(""));
   EXPECT_FALSE(keyPressFor("~\x02")) << "no key gives scan code 2 without a character";
 }

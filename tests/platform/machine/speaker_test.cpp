@@ -125,6 +125,80 @@ TEST(Speaker, LowPassSoftensTheSquare) {
   EXPECT_EQ(zeroCrossings(f, 0, f.size()), zeroCrossings(r, 0, r.size()));
 }
 
+TEST(Speaker, ASpanSaysWhetherItHoldsAnySound) {
+  const struct {
+    const char* name;
+    std::vector<ToneChange> changes;
+    bool lowPass;
+  } cases[] = {
+      {"silence", {}, true},
+      {"a tone throughout", {{0, 1000}}, true},
+      {"a tone that ends inside", {{0, 1000}, {2'500, 0}}, false},
+      {"a tone that starts inside", {{7'500, 1000}}, false},
+      {"a beep inside", {{4'000, 1000}, {4'500, 0}}, false},
+      {"the cone coming to rest", {{0, 1000}, {9'990, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Speaker s;
+    s.setLowPass(c.lowPass);
+    for (const ToneChange& change : c.changes) s.change(change);
+    for (uint64_t at = 0; at < 3 * kBufferMicros; at += kBufferMicros) {
+      std::vector<float> out(kBufferFrames, 1.0f);
+      const bool sounded = s.render(out.data(), kBufferFrames, at);
+      EXPECT_EQ(sounded, std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }))
+          << "from " << at;
+    }
+  }
+}
+
+TEST(Speaker, ChangesTheQueueCannotTakeYetFollowInOrder) {
+  constexpr uint64_t kChanges = 40'000;  // more than the queue to the audio side holds
+  Speaker s;
+  s.setLowPass(false);
+  for (uint64_t i = 0; i < kChanges; ++i) s.change({i, i % 2 ? 1000u : 3000u});
+  s.change({kChanges, 0});
+  s.change({kChanges + 100'000, 1000});
+  for (uint64_t at = 0; at < kChanges + 100'000; at += kBufferMicros) {
+    renderSpans(s, at, 1);
+    s.deliverHeldBack();  // as the machine does from every wait and poll
+  }
+  EXPECT_EQ(renderSpans(s, kChanges + 100'000, 1), rawTone(1000, 1)) << "the last, at its time";
+}
+
+// The machine's mix of speaker and music, as the audio device asks for it.
+std::vector<int16_t> mixBuffers(Machine& m, uint64_t fromFrame, size_t buffers) {
+  constexpr size_t kDeviceFrames = 512;
+  std::vector<int16_t> stereo(2 * kDeviceFrames * buffers);
+  for (size_t b = 0; b < buffers; ++b) {
+    const uint64_t frame = fromFrame + b * kDeviceFrames;
+    m.mixAudio(stereo.data() + 2 * b * kDeviceFrames, kDeviceFrames,
+               frame * 1'000'000 / Speaker::kSampleRate);
+  }
+  return stereo;
+}
+
+TEST(SpeakerOnMachine, AToneAfterASilenceStartsAtItsStamp) {
+  HeadlessMachine m;
+  constexpr size_t kSilentBuffers = 200;  // two seconds: the music card comes to rest
+  const auto silence = mixBuffers(m, 0, kSilentBuffers);
+  EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](int16_t v) { return v == 0; }));
+
+  constexpr uint64_t kStampMicros = 2'345'625;  // inside a buffer, on a frame
+  constexpr size_t kStampFrame = kStampMicros * Speaker::kSampleRate / 1'000'000;
+  m.speaker().change({kStampMicros, 1000});
+  const auto sound = mixBuffers(m, kSilentBuffers * 512, 40);
+  // The same tone on a machine where it starts with the sound.
+  HeadlessMachine fromStart;
+  fromStart.speaker().change({0, 1000});
+  const auto tone = mixBuffers(fromStart, 0, 10);
+
+  const auto stamp =
+      sound.begin() + 2 * static_cast<std::ptrdiff_t>(kStampFrame - kSilentBuffers * 512);
+  EXPECT_TRUE(std::all_of(sound.begin(), stamp, [](int16_t v) { return v == 0; }));
+  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), stamp)) << "from its frame on, the whole tone";
+}
+
 TEST(SpeakerOnMachine, EveryToneChangeCostsItsEmulatedTime) {
   for (uint32_t cost : {10u, 7u}) {
     MachineSettings settings = HeadlessMachine::defaultSettings();

@@ -38,9 +38,9 @@ struct Stereo {
 
   bool silent(size_t from = 0, size_t to = SIZE_MAX) const { return peak(from, to) <= kSilence; }
 
-  std::optional<size_t> firstSoundingFrame() const {
-    const auto it = std::find_if(samples.begin(), samples.end(),
-                                 [](int16_t s) { return std::abs(s) > kSilence; });
+  std::optional<size_t> firstSoundingFrame(size_t from = 0) const {
+    const auto it = std::find_if(samples.begin() + static_cast<std::ptrdiff_t>(2 * from),
+                                 samples.end(), [](int16_t s) { return std::abs(s) > kSilence; });
     if (it == samples.end()) return std::nullopt;
     return static_cast<size_t>(it - samples.begin()) / 2;
   }

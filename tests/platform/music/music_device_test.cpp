@@ -41,11 +41,30 @@ TEST_F(MusicDeviceTest, SoundsWhileEachTracksNoteHoldsAndFallsSilentAfter) {
   EXPECT_TRUE(render(4800).silent());
 }
 
+TEST_F(MusicDeviceTest, BetweenNotesTheChipRestsAndTheNextNoteStillStartsAtItsTime) {
+  constexpr size_t kBlock = 512;
+  size_t frame = 0, restingBlocks = 0;
+  Stereo sound(TwoTrackTune::kSecondOn + 4 * kBlock);
+  for (; frame + kBlock <= sound.frames(); frame += kBlock) {
+    if (!device.render(sound.samples.data() + 2 * frame, kBlock)) ++restingBlocks;
+  }
+  EXPECT_GT(restingBlocks,
+            (TwoTrackTune::kSecondOn - TwoTrackTune::kFirstOff - kReleaseTail) / kBlock)
+      << "silence costs no synthesis";
+  EXPECT_TRUE(sound.silent(TwoTrackTune::kFirstOff + kReleaseTail, TwoTrackTune::kSecondOn));
+  const size_t second =
+      sound.firstSoundingFrame(TwoTrackTune::kFirstOff + kReleaseTail).value_or(0);
+  EXPECT_GE(second, TwoTrackTune::kSecondOn);
+  EXPECT_LE(second, TwoTrackTune::kSecondOn + kChipLatency);
+}
+
 TEST_F(MusicDeviceTest, WithoutLoopPlayingEndsAtTheLastEndOfTrack) {
   device.advance(TwoTrackTune::kEnd - 1);
   EXPECT_TRUE(device.playing());
   device.advance(1);
   EXPECT_FALSE(device.playing());
+  device.setChannelVolume(0, 90);
+  EXPECT_FALSE(device.playing()) << "before the audio side has the volume too";
   device.resume();
   device.advance(1);
   EXPECT_FALSE(device.playing()) << "nothing is left to resume";
@@ -104,6 +123,19 @@ TEST_F(MusicDeviceTest, AVolumeSetBeforeATuneHoldsThroughItsStart) {
   ASSERT_TRUE(device.play(tune));
   const Stereo out = render(TwoTrackTune::kSecondOff);
   EXPECT_TRUE(out.silent(0, TwoTrackTune::kFirstOff));
+  EXPECT_GT(out.peak(TwoTrackTune::kSecondOn + kChipLatency, TwoTrackTune::kSecondOff), kAudible);
+}
+
+TEST_F(MusicDeviceTest, OperationsBeyondWhatTheQueueHoldsFollowInOrder) {
+  for (int i = 0; i < 5000; ++i) device.setChannelVolume(0, static_cast<uint8_t>(i % 2 ? 100 : 90));
+  device.setChannelVolume(0, 0);
+  for (int buffer = 0; buffer < 10; ++buffer) {
+    render(512);
+    device.deliverHeldBack();  // as the machine does from every wait and poll
+  }
+  ASSERT_TRUE(device.play(tune));
+  const Stereo out = render(TwoTrackTune::kSecondOff);
+  EXPECT_TRUE(out.silent(0, TwoTrackTune::kFirstOff)) << "the last volume given holds";
   EXPECT_GT(out.peak(TwoTrackTune::kSecondOn + kChipLatency, TwoTrackTune::kSecondOff), kAudible);
 }
 

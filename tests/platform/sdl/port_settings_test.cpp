@@ -64,16 +64,19 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       "fullscreen maybe\n"
       "music_volume = 101\n"
       "colour = blue\n"
-      "audio_buffer = 1000\n"
+      "audio_buffer = 100\n"
       "filter = blurry\n"
       "scale = 9\n"
       "speaker_volume = 50\n",
       s);
   ASSERT_EQ(problems.size(), 6u);
   const std::pair<int, const char*> expected[] = {
-      {2, "is not key = value"},       {3, "music_volume: \"101\" is not a number from 0 to 100"},
-      {4, "no setting \"colour\""},    {5, "not a power of two"},
-      {6, "is not nearest or smooth"}, {7, "\"9\" is not auto or a number from 1 to 8"},
+      {2, "is not key = value"},
+      {3, "music_volume: \"101\" is not a number from 0 to 100"},
+      {4, "no setting \"colour\""},
+      {5, "audio_buffer: \"100\" is not a number from 256 to 8192"},
+      {6, "is not nearest or smooth"},
+      {7, "\"9\" is not auto or a number from 1 to 8"},
   };
   for (size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, expected[i].first);
