@@ -1,5 +1,6 @@
 #include "game/frontend/frontend.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,6 +25,7 @@ using platform::MachineTape;
 
 constexpr const char* kProgram = "ZORVANT_II";
 constexpr std::string_view kArgument = "argument";
+constexpr std::string_view kBusyPolls = "busy_poll_threshold";
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -44,21 +46,30 @@ MachineTape::Header recordingHeader(const platform::MachineSettings& machine,
   for (const auto& [name, field] : kTimedSettings) {
     header.emplace_back(name, std::to_string(machine.*field));
   }
-  header.emplace_back("busy_poll_threshold", std::to_string(machine.busyPollThreshold));
+  header.emplace_back(kBusyPolls, std::to_string(machine.busyPollThreshold));
   for (const std::string& word : dosArguments) header.emplace_back(kArgument, word);
   AddPlayerFiles(directory, header);
   return header;
 }
 
+// A number of the recording's header, if it has that line.
+std::optional<uint32_t> headerNumber(const MachineTape& tape, std::string_view name) {
+  const auto value = tape.headerValue(name);
+  if (!value) return std::nullopt;
+  uint32_t n = 0;
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), n);
+  if (error != std::errc{} || end != value->data() + value->size()) {
+    throw platform::TapeUnreadable("the recording's " + std::string(name) + " is not a number");
+  }
+  return n;
+}
+
 platform::MachineSettings recordedSettings(const MachineTape& tape,
                                            platform::MachineSettings machine) {
   for (const auto& [name, field] : kTimedSettings) {
-    if (const auto value = tape.headerValue(name))
-      machine.*field = static_cast<uint32_t>(std::stoul(*value));
+    if (const auto value = headerNumber(tape, name)) machine.*field = *value;
   }
-  if (const auto value = tape.headerValue("busy_poll_threshold")) {
-    machine.busyPollThreshold = std::stoi(*value);
-  }
+  if (const auto value = headerNumber(tape, kBusyPolls)) machine.busyPollThreshold = int(*value);
   return machine;
 }
 
