@@ -2,7 +2,8 @@
 // machine runs a whole level of ZORVANT_II. From the start with /T the game
 // goes to its menu, a new game at level 1 starts, and while the pieces fall
 // the player moves and turns them at an unhurried pace (a key every 400 ms)
-// for SECONDS of virtual time (default 300); then the level's last row is
+// for SECONDS of virtual time (default 90, about as long as the
+// pieces take to fill the well where they fall); then the level's last row is
 // filled, the pages between levels are passed and the run ends once the
 // first piece of level 2 falls. The lines say how long the game's own waits
 // before its menu last, in virtual time, and end with "ratio X": virtual time
@@ -35,7 +36,7 @@ void schedulePlay(ShellRig& rig, uint64_t micros) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc == 2 ? std::atof(argv[1]) : 300.0;
+  const double seconds = argc == 2 ? std::atof(argv[1]) : 90.0;
   if (seconds <= 0) {
     std::fprintf(stderr, "usage: headless-level [SECONDS]\n");
     return 2;
@@ -45,20 +46,22 @@ int main(int argc, char** argv) {
   uint64_t menuAt = 0, playFrom = 0;
   bool nextLevel = false;
   rig.atMenu([&] { menuAt = rig.machine.micros(); });
+  // The level's last row, then the bomb page, the rest hint, the
+  // announcement and "Play Music?"; the run ends as level 2's first piece falls.
+  const auto finishLevel = [&] {
+    rig.finishLevel();
+    rig.type({keys::Space, keys::Space, keys::Space, keys::Enter});
+    rig.atWait(4, [&] {
+      rig.whenFalling([&] {
+        nextLevel = true;
+        throw platform::ProgramExit{game::test::kStoppedByTest};
+      });
+    });
+  };
   rig.newGame("BENCH", false, [&] {
     playFrom = rig.machine.micros();
     schedulePlay(rig, playMicros);
-    rig.after(playMicros, [&] {
-      rig.finishLevel();
-      // The bomb page, the rest hint, the announcement, "Play Music?".
-      rig.type({keys::Space, keys::Space, keys::Space, keys::Enter});
-      rig.atWait(4, [&] {
-        rig.whenFalling([&] {
-          nextLevel = true;
-          throw platform::ProgramExit{game::test::kStoppedByTest};
-        });
-      });
-    });
+    rig.after(playMicros, [&] { rig.whenFalling(finishLevel); });
   });
 
   using Clock = std::chrono::steady_clock;

@@ -7,7 +7,7 @@
 //    still for two seconds (the game's own waits before the menu are
 //    headless-level's first line);
 //  - in play with music (a new game at level 1, "Play Music?" Yes), over
-//    SECONDS (default 20) after a 3 s warm-up while the player moves the
+//    SECONDS (default 20) from 3 s into play while the player moves the
 //    piece every half second: the CPU time of all the program's threads over
 //    the wall time, and its resident memory then, all of it and its own part;
 //  - for each of those moves, from the key event's sending to the first
@@ -78,11 +78,13 @@ double CpuNs(pid_t pid) {
 std::pair<double, double> Memory(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   double rss = 0, own = 0;
-  for (std::string key; in >> key;) {
+  for (std::string line; std::getline(in, line);) {
+    char key[32];
     double kb = 0;
-    if (!(in >> kb)) break;
-    if (key == "Rss:") rss = kb;
-    if (key == "Private_Clean:" || key == "Private_Dirty:") own += kb;
+    if (std::sscanf(line.c_str(), "%31s %lf", key, &kb) != 2) continue;
+    if (std::strcmp(key, "Rss:") == 0) rss = kb;
+    if (std::strcmp(key, "Private_Clean:") == 0 || std::strcmp(key, "Private_Dirty:") == 0)
+      own += kb;
   }
   return {rss / 1024, own / 1024};
 }
@@ -115,10 +117,22 @@ class GameWindow {
     XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!image) return {};
+    width_ = a.width;
+    height_ = a.height;
+    bytesPerLine_ = image->bytes_per_line;
     std::vector<char> pixels(image->data,
                              image->data + static_cast<size_t>(image->bytes_per_line) * a.height);
     XDestroyImage(image);
     return pixels;
+  }
+  // The game's pixel (x, y) of its 640x350 picture, scaled to the window,
+  // shows the EGA's green.
+  bool greenAt(int x, int y) {
+    const std::vector<char> pixels = picture();
+    const size_t at = static_cast<size_t>((2 * y + 1) * height_ / 700) * bytesPerLine_ +
+                      static_cast<size_t>((2 * x + 1) * width_ / 1280) * 4;
+    return at + 2 < pixels.size() && pixels[at] == 0 && pixels[at + 1] == char(0xAA) &&
+           pixels[at + 2] == 0;
   }
   void send(const char* key, int type) {
     XKeyEvent event{};
@@ -176,6 +190,8 @@ class GameWindow {
 
   Display* display_;
   Window window_ = 0;
+  int width_ = 0, height_ = 0;
+  size_t bytesPerLine_ = 0;
 };
 
 bool ShowsAnything(const std::vector<char>& picture) {
@@ -208,7 +224,12 @@ bool StartPlaying(GameWindow& window) {
   for (const char* key : {"b", "e", "n", "c", "h", "Return"}) window.press(key);
   if (!settled()) return false;
   window.press("Return");
-  if (!settled()) return false;
+  // The doors open and the level is announced before the question comes,
+  // with its "No" highlighted.
+  for (const auto until = Clock::now() + 60s; !window.greenAt(150, 78);) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
   window.press("Up");
   window.press("Return");
   return true;
@@ -229,8 +250,11 @@ std::optional<double> KeyToFrame(GameWindow& window, const char* key) {
   return ms;
 }
 
+// The measure starts 3 s into play.
+constexpr auto kIntoPlay = 3s;
+
 void MeasurePlay(GameWindow& window, pid_t pid, double seconds) {
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(kIntoPlay);
   std::vector<double> latencies;
   int unseen = 0;
   const double cpuBefore = CpuNs(pid);
