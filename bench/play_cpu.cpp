@@ -11,8 +11,11 @@
 //    piece every half second: the CPU time of all the program's threads over
 //    the wall time, and its resident memory then, all of it and its own part;
 //  - for each of those moves, from the key event's sending to the first
-//    picture that differs (the host's key event to the program's read is
-//    key-latency's figure; the rest is the program's read to the frame).
+//    picture that differs. In play the game looks at the keyboard once a
+//    BIOS tick (54.9 ms), so the median and the maximum hold its own pace;
+//    the moves fall at uneven phases of the tick, and the smallest is the
+//    nearest to a key read at once: the program's read to the frame, plus
+//    the host's key event to the read (key-latency's figure).
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -276,9 +279,10 @@ void MeasurePlay(GameWindow& window, pid_t pid, double seconds) {
   std::ranges::sort(latencies);
   if (latencies.empty()) return;
   std::printf(
-      "key sent to the frame that shows it: median %.1f ms, max %.1f ms (%zu moves, %d "
-      "unseen)\n",
-      latencies[latencies.size() / 2], latencies.back(), latencies.size(), unseen);
+      "key sent to the frame that shows it: min %.1f ms, median %.1f ms, max %.1f ms "
+      "(%zu moves, %d unseen)\n",
+      latencies.front(), latencies[latencies.size() / 2], latencies.back(), latencies.size(),
+      unseen);
 }
 
 }  // namespace
