@@ -205,8 +205,11 @@ bool ShowsAnything(const std::vector<char>& picture) {
 bool MeasureStart(GameWindow& window, Clock::time_point start) {
   if (!window.find(start + 30s)) return false;
   const auto mapped = Clock::now();
-  while (!ShowsAnything(window.picture())) {
+  // SDL may replace the window it first made by another of the same title
+  // as the renderer starts: a window that shows nothing is looked for again.
+  for (std::vector<char> picture; !ShowsAnything(picture = window.picture());) {
     if (Clock::now() > start + 30s) return false;
+    if (picture.empty()) window.find(start + 30s);
     std::this_thread::sleep_for(1ms);
   }
   const auto firstFrame = Clock::now();
