@@ -3,7 +3,9 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
+#include "game/flows/main_menu.h"
 #include "game/shell/game.h"
 #include "tests/soak/placement.h"
 #include "tests/soak/soak_machine.h"
@@ -87,12 +89,14 @@ const std::vector<std::pair<double, Answer>> kAnswers{
     {1, Answer::Tab},    {2, Answer::Page},       {3, Answer::Click}, {3, Answer::Any},
 };
 
-// The main menu's items, 1..7 from the top, by how often the player goes for
-// them: mostly games, now and then the screens and the sound, seldom Exit.
+// The main menu's items by how often the player goes for them: mostly games, now and then the
+// screens and the sound, seldom Exit.
 const std::vector<std::pair<double, uint8_t>> kMenuItems{
-    {3, 1}, {3, 2}, {38, 3}, {38, 4}, {6, 5}, {8, 6}, {1.5, 7},
+    {3, game::AboutItem},     {3, game::OrderItem},      {38, game::StartNewItem},
+    {38, game::ContinueItem}, {6, game::HighScoresItem}, {8, game::SoundItem},
+    {1.5, game::ExitItem},
 };
-constexpr int kMenuItemCount = 7;
+constexpr int kMenuItemCount = game::kMenuItems;
 constexpr double kMenuByMouse = 0.1, kMenuAtRandom = 0.1;
 constexpr int kMenuPointerX = 300;
 int MenuPointerY(int item) {
@@ -175,7 +179,8 @@ void Player::playStep() {
 void Player::typeDebugSwitch() {
   hooks_.beforeInput();
   machine_.typeCode(kDebugFirst);
-  tap(PressOf(kDebugSecond));
+  const Press second = PressOf(kDebugSecond);
+  machine_.tap(second.key, second.mods);
 }
 
 void Player::steer() {

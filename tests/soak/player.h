@@ -20,7 +20,7 @@ class SoakMachine;
 // How often the player does the rarer things, per piece.
 struct PlayerHabits {
   double skipLevel = 0.02;       // the debug keys to the next level...
-  double skipPlayedLevel = 0.2;  // ...from a level played long enough already
+  double skipPlayedLevel = 0.1;  // ...from a level played long enough already
   double leaveGame = 0.004;      // Escape, which saves the game
   double debugLetter = 0.03;     // one of the other debug keys
   double debugOff = 0.01;        // the debug mode switched off again
