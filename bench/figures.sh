@@ -62,11 +62,17 @@ home=$(mktemp -d)
 idle "ltris (its menu)" env HOME="$home" "$ltris"
 rm -rf "$home"
 
+echo "== The game in a window: start-up, in play with music ($seconds s), key to frame"
+"$build/bench/play-cpu" "$seconds"
+
 echo "== Key event to the program's read"
 "$build/bench/key-latency" 40 | tail -1
 
 echo "== Headless: virtual time over wall time"
 "$build/bench/headless-ratio" 600 | tail -1
+
+echo "== Headless: a whole level of the game, virtual time over wall time"
+"$build/bench/headless-level" | tail -4
 
 echo "== Music: the machine's mix over the bare chip, whole tunes"
 "$build/bench/music_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true | tail -1

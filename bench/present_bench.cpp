@@ -45,7 +45,10 @@ BENCHMARK_CAPTURE(composeOneFrame, mcga_320x200x256, VideoMode::Mcga320x200);
 void uploadAndDraw(benchmark::State& state, Scaling scaling) {
   std::unique_ptr<SdlScreen> screen;
   try {
-    screen = std::make_unique<SdlScreen>("present_bench", scaling, false);
+    ScreenOptions options;
+    options.title = "present_bench";
+    options.scaling = scaling;
+    screen = std::make_unique<SdlScreen>(options);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;

@@ -1,20 +1,40 @@
-// ZINTRO, the title program, in a window of its own. It takes no arguments,
+// ZINTRO, the title program, in a window of its own. It takes no arguments
+// (only --help and --version are answered; every other word is ignored),
 // reads its pictures and animations from the working folder and ends with
-// exit code 0 however it ends.
+// exit code 0 however it ends. The window follows the port's settings file.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "intro/intro.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_console.h"
 #include "platform/machine/program_exit.h"
+#include "platform/sdl/port_options.h"
+#include "platform/sdl/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const auto answer = platform::ParseIntroCommandLine(args)) {
+    std::fputs(answer->text.c_str(), stdout);
+    return answer->exitCode;
+  }
   try {
-    platform::SdlMachine machine;
+    const auto settingsFile = platform::PortPathsOfEnvironment().settings;
+    const platform::LoadedSettings loaded = platform::LoadSettings(settingsFile, false);
+    for (const auto& problem : loaded.problems) {
+      std::fprintf(stderr, "ZINTRO: %s:%d: %s; the line is skipped\n", settingsFile.c_str(),
+                   problem.line, problem.message.c_str());
+    }
+    platform::SdlSettings sdl;
+    platform::MachineSettings settings;
+    platform::ApplyTo(loaded.settings, sdl, settings);
+    sdl.windowTitle = "Zorvant II";
+    platform::SdlMachine machine(sdl, settings);
     platform::Dos dos(machine, std::filesystem::current_path());
     platform::TextConsole console(machine, std::cout);
     intro::RunIntro(machine, dos, console);

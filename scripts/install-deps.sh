@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   clang-format
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

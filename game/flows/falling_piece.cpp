@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "game/features/robot.h"
 #include "game/flows/game_over.h"
@@ -51,6 +53,25 @@ constexpr uint32_t kHiddenRowMillis = 15;  // a fall step above the well
 constexpr uint8_t kRestHigh = Muzix::C5, kRestLow = Muzix::C4;
 
 constexpr char kEscape = 27;
+
+// While a piece falls a game pad presses the player's keys of play (see
+// platform::PadKeys); outside, as in the menus of the row check, its own.
+class PadPlaysKeys {
+ public:
+  PadPlaysKeys(platform::Machine& machine, const KeyDefRec& k) : machine_(machine) {
+    const auto code = [](const KDStrType& key) { return std::string(key.text()); };
+    machine_.setPlayKeys(platform::PlayKeyTable{code(k.KDLeft), code(k.KDRight), code(k.KDDown),
+                                                code(k.KDDrop), code(k.KDBank), code(k.KDBoost),
+                                                code(k.KDWB), code(k.KDMB), code(k.KDSB),
+                                                code(k.KDGrid), code(k.KDPause)});
+  }
+  ~PadPlaysKeys() { machine_.setPlayKeys(std::nullopt); }
+  PadPlaysKeys(const PadPlaysKeys&) = delete;
+  PadPlaysKeys& operator=(const PadPlaysKeys&) = delete;
+
+ private:
+  platform::Machine& machine_;
+};
 
 const Trill* TrillOf(int16_t shape) {
   if (shape > kSpecialShapes) return &kSpecialTrill;
@@ -104,8 +125,11 @@ void FallingPiece::StartBlock() {
     }
     DrawPiece(s_, well_);
     do {
-      TimeDelay();
-      if (gui_.keys().KeyPressed()) keys_.WhenKeyPressed(Key);
+      {
+        const PadPlaysKeys pad(gui_.machine(), s_.ZGame.KeyDef);
+        TimeDelay();
+        if (gui_.keys().KeyPressed()) keys_.WhenKeyPressed(Key);
+      }
       if (s_.NewBlock) {
         rows_.CheckRow();
         if (s_.NextLevel) {

@@ -37,6 +37,11 @@ void HeadlessMachine::pressKey(uint64_t atMicros, PcKey key, Modifiers mods, uin
             .mods = mods});
 }
 
+void HeadlessMachine::pressPad(uint64_t atMicros, PadButton button, uint64_t holdMicros) {
+  schedule({.atMicros = atMicros, .kind = ScriptedInput::Kind::PadDown, .pad = button});
+  schedule({.atMicros = atMicros + holdMicros, .kind = ScriptedInput::Kind::PadUp, .pad = button});
+}
+
 void HeadlessMachine::typeWhenWaiting(PcKey key, Modifiers mods, char32_t layoutChar) {
   typed_.push_back({key, mods, layoutChar});
 }
@@ -87,6 +92,10 @@ void HeadlessMachine::dispatch(const ScriptedInput& input) {
     case Kind::MouseUp:
       hostMouseButton(input.button, false);
       break;
+    case Kind::PadDown:
+    case Kind::PadUp:
+      hostPadButton(input.pad, input.kind == Kind::PadDown);
+      break;
     case Kind::Quit:
       requestQuit();
       break;
@@ -106,12 +115,12 @@ void HeadlessMachine::waitingForInput() {
 }
 
 void HeadlessMachine::noteMusicCall(std::string_view call) {
-  musicCalls_.push_back({micros(), std::string(call)});
+  musicCalls_.push_back({displayMicros(), std::string(call)});
 }
 
 Frame HeadlessMachine::frame() {
   Frame f;
-  composeFrame(video(), mouse(), micros(), f);
+  composeFrame(video(), mouse(), displayMicros(), f);
   return f;
 }
 

@@ -15,14 +15,15 @@ namespace platform {
 
 // One scripted input event at a machine time.
 struct ScriptedInput {
-  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Quit, Call };
+  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, PadDown, PadUp, Quit, Call };
   uint64_t atMicros = 0;
   Kind kind = Kind::KeyDown;
   PcKey key{};
   Modifiers mods{};
   char32_t layoutChar = 0;
-  int x = 0, y = 0;                      // mouse position
-  int button = 0;                        // 0 left, 1 right
+  int x = 0, y = 0;  // mouse position
+  int button = 0;    // 0 left, 1 right
+  PadButton pad{};
   std::function<void()> call = nullptr;  // Kind::Call: the test's work
 };
 
@@ -54,6 +55,8 @@ class HeadlessMachine : public Machine {
   void whenWaiting(std::function<void()> work);
   // A key pressed at `atMicros` and released `holdMicros` later.
   void pressKey(uint64_t atMicros, PcKey key, Modifiers mods = {}, uint64_t holdMicros = 50'000);
+  // A pad button pressed at `atMicros` and released `holdMicros` later.
+  void pressPad(uint64_t atMicros, PadButton button, uint64_t holdMicros = 50'000);
   // Keys pressed and released one by one when the program next waits for
   // input (a keystroke read, or a polling loop gone idle).
   void typeWhenWaiting(PcKey key, Modifiers mods = {}, char32_t layoutChar = 0);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/machine/keyboard.h"
+#include "platform/machine/pad.h"
 
 namespace platform {
 
@@ -220,6 +221,40 @@ std::optional<KeyChord> usKeyFor(char c) {
       const BiosWord word = wordFor(row, mods);
       if (word != kNone && toKeystroke(word).character == wanted) return KeyChord{key, mods};
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<PressedKey> keyPressFor(KeyCode code) {
+  if (code.empty() || code.size() > 2) return std::nullopt;
+  const bool extended = code.size() == 2 && code[0] == '~';
+  const auto wanted = static_cast<uint8_t>(extended ? code[1] : code[0]);
+  // The program takes a character in upper case, and 0 or E0h as the mark
+  // of a key without one.
+  const auto gives = [&](Keystroke k) {
+    const bool noCharacter = k.character == 0 || k.character == 0xE0;
+    if (extended) return noCharacter && k.scan == wanted;
+    const uint8_t upper =
+        k.character >= 'a' && k.character <= 'z' ? k.character - 0x20 : k.character;
+    return !noCharacter && upper == wanted;
+  };
+  constexpr Modifiers kShiftStates[] = {{}, {.shift = true}, {.ctrl = true}, {.alt = true}};
+  // Keys without a character are found on the grey block first, as a
+  // player would press them.
+  for (const bool grey : {extended, !extended}) {
+    for (const Modifiers mods : kShiftStates) {
+      for (const KeyRow& row : kKeys) {
+        if (row.grey != grey) continue;
+        const BiosWord word = wordFor(row, mods);
+        if (word != kNone && gives(toKeystroke(word)))
+          return PressedKey{{row.make, row.grey}, mods};
+      }
+    }
+  }
+  // A character of the player's layout that no US key types.
+  if (!extended && wanted >= 0x80) {
+    constexpr PcKey kLetterA{0x1E, false};
+    return PressedKey{kLetterA, {}, char32_t{kCp437High[wanted - 0x80]}};
   }
   return std::nullopt;
 }

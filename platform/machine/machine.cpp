@@ -27,11 +27,11 @@ Machine::Machine(MachineSettings settings)
 Machine::~Machine() = default;
 
 uint64_t Machine::micros() {
-  return std::max(clockMicros(), programMicros_);
+  return std::max(clock(), programMicros_);
 }
 
 uint64_t Machine::toClock(uint64_t machineMicros) {
-  return machineMicros <= micros() ? clockMicros() : machineMicros;
+  return machineMicros <= micros() ? clock() : machineMicros;
 }
 
 std::optional<uint64_t> Machine::nextRepeatClock() {
@@ -49,10 +49,10 @@ uint64_t Machine::microsOfTick(uint32_t tick) {
 }
 
 void Machine::followClockIfBehind() {
-  const uint64_t clock = clockMicros();
-  if (!waitedForPlayer_ && clock <= programMicros_ + microsOfTick(1)) return;
+  const uint64_t now = clock();
+  if (!waitedForPlayer_ && now <= programMicros_ + microsOfTick(1)) return;
   waitedForPlayer_ = false;
-  programMicros_ = std::max(programMicros_, clock);
+  programMicros_ = std::max(programMicros_, now);
 }
 
 void Machine::delay(uint32_t milliseconds) {
@@ -67,8 +67,8 @@ void Machine::waitUntil(uint64_t machineMicros) {
   const uint64_t deadline = std::max(programMicros_, machineMicros);
   for (;;) {
     service();
-    if (clockMicros() >= deadline) break;
-    sleepUntil(std::min(deadline, nextRepeatClock().value_or(UINT64_MAX)));
+    if (clock() >= deadline) break;
+    sleep(std::min(deadline, nextRepeatClock().value_or(UINT64_MAX)));
   }
   programMicros_ = deadline;
 }
@@ -81,21 +81,21 @@ void Machine::charge(uint32_t costMicros) {
 void Machine::addCost(uint32_t costMicros) {
   followClockIfBehind();
   programMicros_ += costMicros;
-  if (programMicros_ >= clockMicros() + kAheadPaidAtMicros) catchUp();
+  if (programMicros_ >= clock() + kAheadPaidAtMicros) catchUp();
 }
 
 void Machine::catchUp() {
   present();
-  while (clockMicros() < programMicros_) {
-    sleepUntil(programMicros_);
-    pumpEvents();
+  while (clock() < programMicros_) {
+    sleep(programMicros_);
+    pump();
   }
 }
 
 void Machine::service() {
   speaker_.deliverHeldBack();
   music_->deliverHeldBack();
-  pumpEvents();
+  pump();
   keyboard_.service(micros());
   if (quitRequested_) {
     quitRequested_ = false;
@@ -107,6 +107,7 @@ void Machine::service() {
 void Machine::waitForPlayer() {
   waitedForPlayer_ = true;
   waitingForInput();
+  takeTapedInput();
 }
 
 void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
@@ -125,11 +126,11 @@ void Machine::pollIdle(std::optional<uint64_t> wakeBy) {
   uint64_t wake = toClock(microsOfTick(biosTicks() + 1));
   if (wakeBy) wake = std::min(wake, toClock(*wakeBy));
   if (auto repeat = nextRepeatClock()) wake = std::min(wake, *repeat);
-  sleepUntil(wake);
+  sleep(wake);
 }
 
 bool Machine::keyWaiting() {
-  pumpEvents();
+  pump();
   keyboard_.service(micros());
   if (keyboard_.waiting()) return true;
   pollIdle();
@@ -197,23 +198,129 @@ void Machine::sound(uint16_t hertz) {
 }
 
 void Machine::hostKeyDown(PcKey key, Modifiers mods, char32_t layoutChar) {
-  noteInput();
-  keyboard_.keyDown(key, mods, layoutChar, micros());
+  takeInput({.kind = TapeEntry::Kind::KeyDown, .key = key, .mods = mods, .layoutChar = layoutChar});
 }
 
 void Machine::hostKeyUp(PcKey key) {
-  keyboard_.keyUp(key, micros());
+  takeInput({.kind = TapeEntry::Kind::KeyUp, .key = key});
 }
 
 void Machine::hostMouseMoved(int x, int y) {
-  noteInput();
-  mouse_.hostMoved(x, y);
-  if (mouse_.cursorShown()) video_.touch();
+  takeInput({.kind = TapeEntry::Kind::MouseMove, .x = x, .y = y});
 }
 
 void Machine::hostMouseButton(int button, bool down) {
-  noteInput();
-  mouse_.hostButton(button, down);
+  takeInput({.kind = TapeEntry::Kind::MouseButton, .button = button, .down = down});
+}
+
+void Machine::hostPadButton(PadButton button, bool down) {
+  takeInput({.kind = TapeEntry::Kind::Pad, .button = static_cast<int>(button), .down = down});
+}
+
+void Machine::requestQuit() {
+  // The player may always close the window, a replay's too.
+  if (replaying()) {
+    quitRequested_ = replayStopped_ = true;
+    return;
+  }
+  takeInput({.kind = TapeEntry::Kind::Quit});
+}
+
+// --- The tape
+
+uint64_t Machine::clock() {
+  if (!tape_) return clockMicros();
+  if (tape_->replaying()) return tape_->take(TapeEntry::Kind::Clock, "read the clock");
+  const uint64_t now = clockMicros();
+  tape_->record({.kind = TapeEntry::Kind::Clock, .value = now});
+  return now;
+}
+
+uint64_t Machine::displayMicros() {
+  const uint64_t now = replaying() ? tape_->lastClock() : clockMicros();
+  return std::max(now, programMicros_);
+}
+
+uint64_t Machine::timeOfDayMicros() {
+  using Kind = TapeEntry::Kind;
+  if (replaying()) return tape_->take(Kind::TimeOfDay, "read the time of day");
+  const uint64_t now = hostTimeOfDayMicros();
+  if (tape_) tape_->record({.kind = Kind::TimeOfDay, .value = now});
+  return now;
+}
+
+bool Machine::musicPlaying() {
+  using Kind = TapeEntry::Kind;
+  if (replaying()) return tape_->take(Kind::MusicPlaying, "looked at the music card") != 0;
+  const bool playing = music_->playing();
+  if (tape_) tape_->record({.kind = Kind::MusicPlaying, .value = playing});
+  return playing;
+}
+
+void Machine::sleep(uint64_t until) {
+  if (replaying()) {
+    tape_->expectSleep(until);
+    replayPace(until);
+    return;
+  }
+  if (tape_) tape_->record({.kind = TapeEntry::Kind::Sleep, .value = until});
+  sleepUntil(until);
+}
+
+void Machine::pump() {
+  pumpEvents();
+  takeTapedInput();
+}
+
+void Machine::takeInput(const TapeEntry& input) {
+  if (tape_) {
+    if (tape_->replaying()) return;
+    tape_->record(input);
+  }
+  apply(input);
+}
+
+void Machine::takeTapedInput() {
+  if (!replaying()) return;
+  while (const auto input = tape_->nextInput()) apply(*input);
+}
+
+void Machine::apply(const TapeEntry& input) {
+  using Kind = TapeEntry::Kind;
+  switch (input.kind) {
+    case Kind::KeyDown:
+      noteInput();
+      keyboard_.keyDown(input.key, input.mods, input.layoutChar, micros());
+      break;
+    case Kind::KeyUp:
+      keyboard_.keyUp(input.key, micros());
+      break;
+    case Kind::MouseMove:
+      noteInput();
+      mouse_.hostMoved(input.x, input.y);
+      if (mouse_.cursorShown()) video_.touch();
+      break;
+    case Kind::MouseButton:
+      noteInput();
+      mouse_.hostButton(input.button, input.down);
+      break;
+    case Kind::Pad: {
+      // A button lets go of the key it pressed, whatever the pad's keys are now.
+      auto& pressed = padPressed_[static_cast<size_t>(input.button)];
+      if (pressed) keyboard_.keyUp(pressed->key, micros());
+      pressed.reset();
+      if (!input.down) break;
+      noteInput();
+      pressed = padKeys_.keyFor(static_cast<PadButton>(input.button));
+      if (pressed) keyboard_.keyDown(pressed->key, pressed->mods, pressed->layoutChar, micros());
+      break;
+    }
+    case Kind::Quit:
+      quitRequested_ = true;
+      break;
+    default:
+      break;
+  }
 }
 
 void Machine::mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros) {

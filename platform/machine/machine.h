@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,8 +10,10 @@
 
 #include "keyboard.h"
 #include "mouse.h"
+#include "pad.h"
 #include "platform/music/music_device.h"
 #include "speaker.h"
+#include "tape.h"
 #include "video.h"
 
 namespace platform {
@@ -77,7 +80,7 @@ class Machine {
   uint32_t biosTicks();
   // The DOS clock: microseconds since midnight. The headless machine's day
   // starts at midnight with the machine; a real one follows the host's clock.
-  virtual uint64_t timeOfDayMicros() { return micros(); }
+  uint64_t timeOfDayMicros();
   // The first machine time at which biosTicks() reads `tick`.
   static uint64_t microsOfTick(uint32_t tick);
   // Waits `milliseconds` from the program's time (see above).
@@ -126,8 +129,27 @@ class Machine {
 
   // --- Music card
   MusicDevice& music() { return *music_; }
+  // Whether the music card plays: the one thing the program asks of it.
+  bool musicPlaying();
   // The sequencer kit reports each call it receives, for the headless log.
   virtual void noteMusicCall(std::string_view call) { (void)call; }
+
+  // --- Game pad
+  // The program's keys of play, handed over while a piece falls (the pad's
+  // buttons then press the keys bound to their actions), none in menus;
+  // see PadKeys.
+  void setPlayKeys(std::optional<PlayKeyTable> keys) { padKeys_.setPlayKeys(std::move(keys)); }
+  bool padInPlay() const { return padKeys_.inPlay(); }
+
+  // --- Recording and replay
+  // Records into `tape` what the host gives the program, or, for a tape
+  // that replays, gives the program what the tape holds in place of the
+  // host's clock and input (which are then ignored, all but the request to
+  // quit). The machine does not own the tape; null ends its use.
+  void useTape(MachineTape* tape) { tape_ = tape; }
+  bool replaying() const { return tape_ && tape_->replaying(); }
+  // The host asked a replay to end (its window was closed).
+  bool replayStoppedByHost() const { return replayStopped_; }
 
   Faults& faults() { return faults_; }
   const MachineSettings& settings() const { return settings_; }
@@ -141,8 +163,17 @@ class Machine {
   void mixAudio(int16_t* stereo, size_t frames, uint64_t speakerFromMicros);
 
  protected:
-  // The backend's clock, in microseconds.
+  // The backend's clock, in microseconds. The machine's own reads go through
+  // the tape; a backend reads it for its own purposes only.
   virtual uint64_t clockMicros() = 0;
+  // The host's time of day, in microseconds since midnight.
+  virtual uint64_t hostTimeOfDayMicros() { return displayMicros(); }
+  // Machine time for what the backend shows and logs, without a read of the
+  // program's: in a replay, the time the recording has reached.
+  uint64_t displayMicros();
+  // In a replay, where the recording slept until `clock`: a backend that
+  // shows the replay at its pace waits for its clock to reach it.
+  virtual void replayPace(uint64_t clock) { (void)clock; }
   // Sleeps until the clock reaches `clock` or host input arrives; a backend
   // that holds pictures back shows them as they fall due meanwhile.
   virtual void sleepUntil(uint64_t clock) = 0;
@@ -163,13 +194,23 @@ class Machine {
   void hostKeyUp(PcKey key);
   void hostMouseMoved(int x, int y);
   void hostMouseButton(int button, bool down);
-  void requestQuit() { quitRequested_ = true; }
+  void hostPadButton(PadButton button, bool down);
+  void requestQuit();
   // Input arrived: polling is no longer idle.
   void noteInput() { emptyPolls_ = 0; }
   int emptyPollsInRow() const { return emptyPolls_; }
 
  private:
   void service();  // events, key repeat, quit, picture
+  // The backend's clock, sleep and events, through the tape when there is one.
+  uint64_t clock();
+  void sleep(uint64_t clock);
+  void pump();
+  // An input event from the host: recorded, or dropped in a replay.
+  void takeInput(const TapeEntry& input);
+  // The taped input events due at this place of a replay.
+  void takeTapedInput();
+  void apply(const TapeEntry& input);
   // Machine time as a time of the backend's clock (never in its past).
   uint64_t toClock(uint64_t machineMicros);
   std::optional<uint64_t> nextRepeatClock();
@@ -192,6 +233,11 @@ class Machine {
   uint64_t lastGeneration_ = 0;
   bool quitRequested_ = false;
   std::function<void()> quitHandler_;
+  PadKeys padKeys_;
+  std::array<std::optional<PressedKey>, kPadButtons>
+      padPressed_{};  // what each held button pressed
+  MachineTape* tape_ = nullptr;
+  bool replayStopped_ = false;
 };
 
 }  // namespace platform

@@ -25,11 +25,10 @@ constexpr uint64_t kSpinBelowMicros = 200;
 // SDL's own housekeeping (signals, the screen saver) wants a pump now and
 // then even when no input comes.
 constexpr uint64_t kHousekeepingPumpMicros = 100'000;
-// 20 ms: each buffer wakes the audio thread, and its cost is the whole cost of
-// an open device while all is silent. A whole number of milliseconds, so that
-// drivers which pace themselves by millisecond sleeps (SDL's dummy and disk
-// drivers) keep the sample rate. The speaker's latency covers a buffer.
-constexpr int kAudioBufferFrames = 960;
+// SDL looks at open pads only when it pumps; this often while one is open.
+constexpr uint64_t kPadPumpMicros = 4'000;
+// Beyond a buffer's time, the audio callback's own lateness.
+constexpr uint64_t kAudioMarginMicros = 20'000;
 // Without an audio device the speaker and the music run on in steps of this
 // many frames (10 ms).
 constexpr size_t kDeviceLessStep = 480;
@@ -38,6 +37,15 @@ static_assert(SDL_NUM_SCANCODES <= 512);
 
 bool producesText(SDL_Keycode sym) {
   return sym >= ' ' && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0;
+}
+
+ScreenOptions screenOptions(const SdlSettings& s) {
+  return {s.windowTitle, s.scaling, s.filter, s.fullscreen, s.windowScale, s.windowPlace};
+}
+
+uint64_t audioLatency(const SdlSettings& s) {
+  const uint64_t buffer = uint64_t(s.audioBufferFrames) * kMicrosPerSecond / Speaker::kSampleRate;
+  return std::max<uint64_t>(s.audioLatencyMicros, buffer + kAudioMarginMicros);
 }
 
 std::string screenshotStem() {
@@ -56,12 +64,15 @@ SdlMachine::SdlMachine(SdlSettings sdl, MachineSettings settings)
       sdl_(std::move(sdl)),
       startTicks_(SDL_GetPerformanceCounter()),
       ticksPerSecond_(SDL_GetPerformanceFrequency()),
-      screen_(sdl_.windowTitle, sdl_.scaling, sdl_.fullscreen),
+      screen_(screenOptions(sdl_)),
       events_(screen_.window()),
       refreshMicros_(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz())),
-      audioTimeline_(Speaker::kSampleRate, sdl_.audioLatencyMicros),
+      audioTimeline_(Speaker::kSampleRate, audioLatency(sdl_)),
       discardedSpeaker_(kDeviceLessStep) {
   SDL_StartTextInput();
+  if (sdl_.gamepads) {
+    gamepads_.emplace([this](PadButton button, bool down) { hostPadButton(button, down); });
+  }
   openAudio();
 }
 
@@ -106,7 +117,7 @@ SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
 }
 
 void SdlMachine::present() {
-  const uint64_t machineNow = micros();
+  const uint64_t machineNow = displayMicros();
   const Shown wanted = wantedPicture(machineNow);
   const bool changed = wanted != shown_;
   if (!changed && !redrawWanted_) return;
@@ -128,7 +139,7 @@ void SdlMachine::present() {
 }
 
 std::optional<uint64_t> SdlMachine::presentDueAt() {
-  const uint64_t machineNow = micros();
+  const uint64_t machineNow = displayMicros();
   if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
   if (video().mode() != VideoMode::Text80x25) return std::nullopt;
   const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
@@ -146,7 +157,7 @@ void SdlMachine::updateHostPointer() {
 }
 
 std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
-  if (frame_.pixels.empty()) composeFrame(video(), mouse(), micros(), frame_);
+  if (frame_.pixels.empty()) composeFrame(video(), mouse(), displayMicros(), frame_);
   const std::filesystem::path dir = sdl_.screenshotDir.empty() ? "." : sdl_.screenshotDir;
   const std::string stem = screenshotStem();
   std::filesystem::path path = dir / (stem + ".png");
@@ -163,8 +174,10 @@ std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
 void SdlMachine::pumpEvents() {
   if (!audioDevice_) runAudioWithoutDevice();
   const uint64_t now = clockMicros();
-  if (!pendingKey_ && !events_.mayHaveEvents() && now - lastPumpMicros_ < kHousekeepingPumpMicros)
-    return;
+  // A pad's input is not on the window system's connection.
+  const uint64_t pumpEvery =
+      gamepads_ && gamepads_->anyOpen() ? kPadPumpMicros : kHousekeepingPumpMicros;
+  if (!pendingKey_ && !events_.mayHaveEvents() && now - lastPumpMicros_ < pumpEvery) return;
   lastPumpMicros_ = now;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
@@ -179,6 +192,7 @@ void SdlMachine::pumpEvents() {
 }
 
 void SdlMachine::handle(const SDL_Event& event) {
+  if (gamepads_ && gamepads_->handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       requestQuit();
@@ -213,8 +227,14 @@ void SdlMachine::handle(const SDL_Event& event) {
           refreshMicros_ = kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz());
           redrawWanted_ = true;
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+          screen_.noteWindowChanged();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen_.noteWindowChanged();
+          redrawWanted_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
           redrawWanted_ = true;
@@ -297,7 +317,7 @@ void SdlMachine::openAudio() {
   want.freq = Speaker::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = kAudioBufferFrames;
+  want.samples = static_cast<Uint16>(std::clamp(sdl_.audioBufferFrames, 64, 8192));
   want.callback = &SdlMachine::audioCallback;
   want.userdata = this;
   audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -350,7 +370,15 @@ void SdlMachine::runAudioWithoutDevice() {
   }
 }
 
-uint64_t SdlMachine::timeOfDayMicros() {
+void SdlMachine::replayPace(uint64_t clock) {
+  // The recording's clock and this one both count from the machine's start.
+  while (clockMicros() < clock) {
+    sleepUntil(clock);
+    pumpEvents();
+  }
+}
+
+uint64_t SdlMachine::hostTimeOfDayMicros() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};

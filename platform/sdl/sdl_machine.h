@@ -12,6 +12,7 @@
 #include "platform/sdl/audio_timeline.h"
 #include "platform/sdl/host_event_watch.h"
 #include "platform/sdl/picture_fit.h"
+#include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_screen.h"
 
 union SDL_Event;
@@ -22,10 +23,21 @@ namespace platform {
 struct SdlSettings {
   std::string windowTitle = "Zorvant II";
   Scaling scaling = Scaling::Aspect4x3;
+  Filter filter = Filter::Nearest;
   bool fullscreen = false;
-  std::filesystem::path screenshotDir;  // empty: the working directory
+  int windowScale = 0;                     // see ScreenOptions::scale
+  std::optional<WindowPlace> windowPlace;  // where the window was last time
+  std::filesystem::path screenshotDir;     // empty: the working directory
+  bool gamepads = true;
+  // Frames of each buffer the audio device asks for. 960 (20 ms): each buffer
+  // wakes the audio thread, and its cost is the whole cost of an open device
+  // while all is silent. A whole number of milliseconds, so that drivers which
+  // pace themselves by millisecond sleeps (SDL's dummy and disk drivers) keep
+  // the sample rate.
+  int audioBufferFrames = 960;
   // How far the speaker's sound runs behind the program, so that the tone
-  // changes of a whole buffer are known before it is rendered.
+  // changes of a whole buffer are known before it is rendered; at least a
+  // buffer's time and a margin.
   uint32_t audioLatencyMicros = 40'000;
 };
 
@@ -46,8 +58,9 @@ class SdlMachine : public Machine {
   // when it could not be written.
   std::optional<std::filesystem::path> saveScreenshot();
   bool hasSound() const { return audioDevice_ != 0; }
-  uint64_t timeOfDayMicros() override;
   SdlScreen& screen() { return screen_; }
+  // Where the window is, or was when it last was an ordinary window.
+  std::optional<WindowPlace> windowPlace() const { return screen_.windowPlace(); }
 
  protected:
   uint64_t clockMicros() override;
@@ -55,6 +68,8 @@ class SdlMachine : public Machine {
   void pumpEvents() override;
   void present() override;
   void warpPointer(int x, int y) override;
+  uint64_t hostTimeOfDayMicros() override;
+  void replayPace(uint64_t clock) override;
 
  private:
   static constexpr size_t kScancodes = 512;  // SDL_NUM_SCANCODES
@@ -93,6 +108,7 @@ class SdlMachine : public Machine {
   uint64_t ticksPerSecond_;
   SdlScreen screen_;
   HostEventWatch events_;
+  std::optional<SdlGamepads> gamepads_;
   uint64_t lastPumpMicros_ = 0;
   Frame frame_;
   std::optional<Shown> shown_;

@@ -19,12 +19,48 @@ constexpr double kDesktopShare = 0.95;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-ScreenPoint initialWindowSize() {
+// A window smaller than this is not worth remembering.
+constexpr int kSmallestWindowW = 320, kSmallestWindowH = 240;
+// A place counts as on a display when this much of the window would show.
+constexpr int kVisibleSide = 64;
+
+ScreenPoint largestFittingSize() {
   SDL_Rect usable{0, 0, 640, 480};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int factor = std::max(1, static_cast<int>(std::min(usable.w * kDesktopShare / 640,
                                                            usable.h * kDesktopShare / 480)));
   return {640 * factor, 480 * factor};
+}
+
+bool onSomeDisplay(const WindowPlace& place) {
+  const SDL_Rect window{place.x, place.y, place.w, place.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, seen;
+    if (SDL_GetDisplayUsableBounds(d, &bounds) != 0) continue;
+    if (SDL_IntersectRect(&window, &bounds, &seen) && seen.w >= kVisibleSide &&
+        seen.h >= kVisibleSide) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where the window opens: at the place it had, when that is still on a
+// display, in the size the options ask for.
+WindowPlace initialPlace(const ScreenOptions& options) {
+  ScreenPoint size = largestFittingSize();
+  if (options.scale > 0) {
+    size = {640 * options.scale, 480 * options.scale};
+  } else if (options.place) {
+    size = {std::max(options.place->w, kSmallestWindowW),
+            std::max(options.place->h, kSmallestWindowH)};
+  }
+  WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
+  if (options.place) {
+    const WindowPlace there{options.place->x, options.place->y, size.x, size.y};
+    if (onSomeDisplay(there)) place = there;
+  }
+  return place;
 }
 
 int ceilDiv(int a, int b) {
@@ -59,14 +95,16 @@ SdlScreen::VideoSubsystem::~VideoSubsystem() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlScreen::SdlScreen(const std::string& title, Scaling scaling, bool fullscreen)
-    : scaling_(scaling) {
-  const ScreenPoint size = initialWindowSize();
+SdlScreen::SdlScreen(const ScreenOptions& options)
+    : scaling_(options.scaling), filter_(options.filter) {
+  const WindowPlace place = initialPlace(options);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.x, size.y, flags));
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags));
   if (!window_) fail("SDL window");
+  // A window that opens full screen keeps the place it had for when it leaves it.
+  windowed_ = options.place;
+  noteWindowChanged();
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) fail("SDL renderer");
@@ -118,9 +156,11 @@ void SdlScreen::drawPicture() {
     const int fx = std::max(1, ceilDiv(rect.w, frameW_)),
               fy = std::max(1, ceilDiv(rect.h, frameH_));
     const bool wholeMultiple = rect.w == fx * frameW_ && rect.h == fy * frameH_;
-    SDL_SetTextureScaleMode(source, wholeMultiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const bool crisp = filter_ == Filter::Nearest;
+    SDL_SetTextureScaleMode(source,
+                            crisp && wholeMultiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Texture* big =
-        !wholeMultiple && renderTargets_ && fx * fy > 1
+        crisp && !wholeMultiple && renderTargets_ && fx * fy > 1
             ? texture(enlarged_, SDL_TEXTUREACCESS_TARGET, frameW_ * fx, frameH_ * fy)
             : nullptr;
     if (big && SDL_SetRenderTarget(r, big) == 0) {
@@ -137,8 +177,23 @@ void SdlScreen::drawPicture() {
 }
 
 void SdlScreen::toggleFullscreen() {
+  noteWindowChanged();
   const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlScreen::isOrdinaryWindow() const {
+  constexpr Uint32 kNotOrdinary =
+      SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+  return (SDL_GetWindowFlags(window_.get()) & kNotOrdinary) == 0;
+}
+
+void SdlScreen::noteWindowChanged() {
+  if (!isOrdinaryWindow()) return;
+  WindowPlace now;
+  SDL_GetWindowPosition(window_.get(), &now.x, &now.y);
+  SDL_GetWindowSize(window_.get(), &now.w, &now.h);
+  if (now.w >= kSmallestWindowW && now.h >= kSmallestWindowH) windowed_ = now;
 }
 
 ScreenPoint SdlScreen::outputSize() const {

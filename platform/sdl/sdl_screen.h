@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/machine/frame.h"
@@ -19,17 +20,45 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
+// How the picture's pixels are made larger.
+enum class Filter : uint8_t {
+  // Crisp without uneven pixels: a picture of a whole multiple of the frame
+  // is drawn with nearest-pixel sampling; any other size is first enlarged by
+  // whole factors, nearest-pixel, to at least the picture's size and then
+  // reduced to it with linear interpolation (by less than half), so every
+  // row and column keeps one width and only pixel edges are blended.
+  Nearest,
+  // Linear interpolation from the frame: soft, as on a monitor of the time.
+  Smooth,
+};
+
+// Where the window is on the desktop, and its size, in desktop coordinates.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+struct ScreenOptions {
+  std::string title;
+  Scaling scaling = Scaling::Aspect4x3;
+  Filter filter = Filter::Nearest;
+  bool fullscreen = false;
+  // The window's size as a multiple of 640x480; 0 for the place's size, or
+  // without one the largest multiple that fits the desktop.
+  int scale = 0;
+  // Where the window was last time; it opens there when that is still on a
+  // display.
+  std::optional<WindowPlace> place;
+};
+
 // The window and what it shows: a frame, scaled and letterboxed. Owns the SDL
 // video subsystem while it lives (std::runtime_error when there is no display).
-//
-// Scaling is crisp without uneven pixels: a picture of a whole multiple of the
-// frame is drawn with nearest-pixel sampling; any other size is first enlarged
-// by whole factors, nearest-pixel, to at least the picture's size and then
-// reduced to it with linear interpolation (by less than half), so every row
-// and column keeps one width and only pixel edges are blended.
 class SdlScreen {
  public:
-  SdlScreen(const std::string& title, Scaling scaling, bool fullscreen);
+  explicit SdlScreen(const ScreenOptions& options);
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -41,6 +70,11 @@ class SdlScreen {
   // The textures were lost with the rendering device; the next show() makes them again.
   void dropTextures();
   void toggleFullscreen();
+  // The window moved or changed its size.
+  void noteWindowChanged();
+  // Where the window is when it is an ordinary window, or was last; none
+  // when it has never been one and had no place to open at.
+  std::optional<WindowPlace> windowPlace() const { return windowed_; }
 
   // Window coordinates of the picture area to the mouse driver's coordinates
   // in `range`, which covers the whole picture (not clamped), and back to the
@@ -74,8 +108,12 @@ class SdlScreen {
   ScreenPoint outputSize() const;
   ScreenPoint windowSize() const;
 
+  bool isOrdinaryWindow() const;
+
   VideoSubsystem video_;
   Scaling scaling_;
+  Filter filter_;
+  std::optional<WindowPlace> windowed_;
   std::unique_ptr<SDL_Window, Destroy> window_;
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   bool renderTargets_ = false;

@@ -73,7 +73,7 @@ void Worx::ContinueSequence() {
 }
 
 int Worx::SequencePlaying() {
-  return started_ && machine_.music().playing() ? 1 : 0;
+  return started_ && machine_.musicPlaying() ? 1 : 0;
 }
 
 void Worx::SetLoopMode(int mode) {

@@ -2,17 +2,21 @@
 // screen's picture from the sources in the art folder.
 //
 //   artgen <picture> <art folder> <output file> [<preview png>]
+//   artgen icon-<size> <art folder> <output png>
 //
 // A malformed source stops it with "file:line: message" and exit code 1.
 #include "tools/common/build_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "icon.h"
 #include "pictures.h"
 #include "preview.h"
 
@@ -71,9 +75,20 @@ void writeFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
     throw std::runtime_error(file.string() + ": cannot be written");
 }
 
+// The icon's size, for a name "icon-<size>".
+std::optional<int> iconSize(std::string_view name) {
+  constexpr std::string_view kIcon = "icon-";
+  if (!name.starts_with(kIcon)) return std::nullopt;
+  const int size = std::atoi(std::string(name.substr(kIcon.size())).c_str());
+  if (size < 8 || size > 1024) return std::nullopt;
+  return size;
+}
+
 int usage() {
-  std::fputs("usage: artgen <picture> <art folder> <output file> [<preview png>]\npictures:",
-             stderr);
+  std::fputs(
+      "usage: artgen <picture> <art folder> <output file> [<preview png>]\n"
+      "       artgen icon-<size> <art folder> <output png>\npictures:",
+      stderr);
   for (const Job& job : kJobs) std::fprintf(stderr, " %.*s", int(job.name.size()), job.name.data());
   std::fputs("\n", stderr);
   return 2;
@@ -84,6 +99,15 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) return usage();
   const std::string_view name = argv[1];
+  if (const auto size = iconSize(name)) {
+    try {
+      writeFile(argv[3], artgen::robotIcon(argv[2], *size));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return 1;
+    }
+    return 0;
+  }
   const Job* job = nullptr;
   for (const Job& j : kJobs) {
     if (j.name == name) job = &j;

@@ -92,6 +92,9 @@ class PlayCommand {
     pid_ = fork();
     if (pid_ != 0) return;
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    // The port's settings and the window's place of this test alone.
+    setenv("XDG_CONFIG_HOME", (dataHome / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dataHome / "state").c_str(), 1);
     setenv("ZORVANT_BUILD_DIR", kBuild.c_str(), 1);
     const std::string script = (kRoot / "scripts" / "play.sh").string();
     execl(script.c_str(), script.c_str(), "/T", static_cast<char*>(nullptr));

@@ -16,6 +16,7 @@
 
 #include "platform/machine/program_exit.h"
 #include "platform/sdl/sdl_machine.h"
+#include "tests/support/sdl_events.h"
 
 namespace platform {
 namespace {
@@ -60,27 +61,9 @@ uint32_t rgbOf(const VideoMemory& video, uint8_t colour) {
   return egaColourToRgb(video.attributePalette()[colour]);
 }
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-  e.key.keysym.mod = mod;
-  return e;
-}
-
-SDL_Event textEvent(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-  return e;
-}
-
-bool displaySkipped() {
-  const char* skip = std::getenv("ZORVANT_NO_DISPLAY");
-  return skip && std::string_view(skip) == "1";
-}
+using testsupport::displaySkipped;
+using testsupport::keyEvent;
+using testsupport::textEvent;
 
 class SdlWindow : public ::testing::Test {
  protected:

@@ -1,0 +1,59 @@
+# What `cmake --install` puts under its prefix: the two programs in
+# libexec/zorvant, the data files in share/zorvant, the launcher `zorvant`
+# (which plays the game in the player's own folder, linked to both), the
+# desktop entry, the icon in several sizes, the AppStream metainfo and the
+# man page. The sources of the last four are in assets/install.
+include(GNUInstallDirs)
+
+set(ZORVANT_APP_ID org.zorvant.ZorvantII)
+set(install_sources ${PROJECT_SOURCE_DIR}/assets/install)
+set(install_build ${CMAKE_BINARY_DIR}/install-files)
+set(programs_dir ${CMAKE_INSTALL_LIBEXECDIR}/zorvant)
+set(data_dir ${CMAKE_INSTALL_DATADIR}/zorvant)
+
+# zv_launcher(<file> <programs folder> <data folder>): the launcher, with
+# both folders relative to where it lies.
+function(zv_launcher file programs data)
+  set(ZORVANT_PROGRAMS ${programs})
+  set(ZORVANT_DATA ${data})
+  configure_file(${install_sources}/zorvant.in ${file} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endfunction()
+
+# The installed launcher, and one in the build folder that plays from build/run.
+file(RELATIVE_PATH programs_from_bin /${CMAKE_INSTALL_BINDIR} /${programs_dir})
+file(RELATIVE_PATH data_from_bin /${CMAKE_INSTALL_BINDIR} /${data_dir})
+zv_launcher(${install_build}/zorvant ${programs_from_bin} ${data_from_bin})
+zv_launcher(${CMAKE_BINARY_DIR}/zorvant run run)
+
+configure_file(${install_sources}/${ZORVANT_APP_ID}.metainfo.xml
+               ${install_build}/${ZORVANT_APP_ID}.metainfo.xml @ONLY)
+configure_file(${install_sources}/zorvant.6 ${install_build}/zorvant.6 @ONLY)
+
+# The icon: the title program's robot, drawn by artgen at each size.
+set(icon_sizes 16 24 32 48 64 128 256)
+set(icons)
+foreach(size ${icon_sizes})
+  set(icon ${install_build}/icons/${size}x${size}/${ZORVANT_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${install_build}/icons/${size}x${size}
+    COMMAND artgen icon-${size} ${PROJECT_SOURCE_DIR}/assets/art ${icon}
+    DEPENDS artgen ${PROJECT_SOURCE_DIR}/assets/art/robot.txt
+    COMMENT "Drawing the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icons})
+
+install(TARGETS zorvant zintro RUNTIME DESTINATION ${programs_dir})
+get_property(data_files GLOBAL PROPERTY ZORVANT_DATA_FILES)
+install(FILES ${data_files} DESTINATION ${data_dir})
+install(PROGRAMS ${install_build}/zorvant DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${install_sources}/${ZORVANT_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${install_build}/${ZORVANT_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${install_build}/zorvant.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

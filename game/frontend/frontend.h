@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "game/frontend/command_line.h"
+#include "platform/sdl/port_settings.h"
+
+#include "game/shell/game.h"
+
+namespace game {
+
+// The game's program proper (RunZorvant): its start-up with the DOS-style
+// command line and its menu on the Game the front end built, until the
+// program ends and its exit chain has run; returns the exit code.
+using GameProgram = std::function<int(Game& game, std::span<const std::string> dosArguments)>;
+
+// The port's settings for this run: the settings file's (written with its
+// defaults when there is none), each bad line reported to `complaints` with
+// its number and skipped, then the command line's.
+platform::PortSettings PortSettingsFor(const GameOptions& options,
+                                       const std::filesystem::path& file, std::ostream& complaints);
+
+// The main of ZORVANT_II around its program: the port's options (taken
+// from the command line before the game's own words), the settings file,
+// the window or, for a headless replay, the headless machine, recording and
+// replay, the state dump, the window's place for the next run. Returns
+// the exit code.
+int GameMain(int argc, char** argv, const GameProgram& program);
+
+}  // namespace game

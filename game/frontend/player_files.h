@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/machine/tape.h"
+
+namespace game {
+
+// The files the game keeps for its players in its folder: UINFO.Dat, the
+// saved games (*.SAV) and the score tables (SCORE.HSC, SG.HS1, ...), by
+// name in any case.
+bool IsPlayerFile(std::string_view name);
+
+// The players' files of `directory` as a recording's header holds them:
+// one "file" line each, its name and its bytes in hex.
+void AddPlayerFiles(const std::filesystem::path& directory, platform::MachineTape::Header& header);
+
+// The folder a replay runs in: every file of the game's folder but the
+// players' (linked), and the players' files as the recording began with
+// them, so the replay finds what the recorded run found and leaves the
+// player's own files alone. It goes when the replay ends.
+class ReplayFolder {
+ public:
+  // Throws platform::TapeUnreadable for a "file" line that is not one, and
+  // std::filesystem::filesystem_error when the folder cannot be made.
+  ReplayFolder(const std::filesystem::path& gameDirectory,
+               const platform::MachineTape::Header& header);
+  ~ReplayFolder();
+  ReplayFolder(const ReplayFolder&) = delete;
+  ReplayFolder& operator=(const ReplayFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/sdl/sdl_machine.h"
+
+namespace platform {
+
+// The port's own settings: how the window, the sound and the pads behave.
+// No rule of the game is set here.
+struct PortSettings {
+  bool fullscreen = false;
+  int scale = 0;  // the window as a multiple of 640x480; 0: its size last time
+  Filter filter = Filter::Nearest;
+  bool aspect4x3 = true;
+  int musicVolume = 100;                              // percent
+  int speakerVolume = 100;                            // percent
+  int audioBuffer = SdlSettings{}.audioBufferFrames;  // sample frames
+  bool gamepad = true;
+  bool operator==(const PortSettings&) const = default;
+};
+
+// A line of a settings file that was skipped, and why.
+struct SettingsProblem {
+  int line;
+  std::string message;
+};
+
+// `key = value` lines; "#" starts a comment, blank lines are nothing.
+struct KeyValueLine {
+  int line;
+  std::string key;
+  std::string value;
+};
+std::vector<KeyValueLine> ParseKeyValues(std::string_view text,
+                                         std::vector<SettingsProblem>& problems);
+
+// Sets `key` from `value`; the reason when the key or the value is not one.
+std::optional<std::string> ApplySetting(PortSettings& settings, std::string_view key,
+                                        std::string_view value);
+// Reads settings over `settings`; bad lines are skipped and reported.
+std::vector<SettingsProblem> ReadSettings(std::string_view text, PortSettings& settings);
+// The settings file with its defaults and a comment on each key.
+std::string DefaultSettingsText();
+
+// A setting as a command-line option: "--" and its key with a value
+// ("--scale 3", "--music-volume 50": a key's "_" is written "-"), or one of
+// the flags that fix a value ("--fullscreen", "--window").
+struct SettingOption {
+  std::string option;
+  std::string key;
+  std::optional<std::string> fixedValue;  // none: the option takes a value
+  std::string help;
+  std::string values;  // what the value may be, for the help
+};
+const std::vector<SettingOption>& SettingOptions();
+const SettingOption* FindSettingOption(std::string_view option);
+
+// Where the port keeps its files: the settings in $XDG_CONFIG_HOME/zorvant
+// (~/.config/zorvant), what it remembers between runs in
+// $XDG_STATE_HOME/zorvant (~/.local/state/zorvant). Relative XDG paths
+// count as unset, as the XDG rules say.
+struct PortPaths {
+  std::filesystem::path settings;
+  std::filesystem::path windowPlace;
+};
+PortPaths PortPathsFrom(const char* xdgConfigHome, const char* xdgStateHome, const char* home);
+PortPaths PortPathsOfEnvironment();
+
+// Reads the settings file; when there is none, writes one with the defaults
+// (when `writeDefaults`) and takes them. Problems are the file's bad lines,
+// or that it could not be written.
+struct LoadedSettings {
+  PortSettings settings;
+  std::vector<SettingsProblem> problems;
+  bool written = false;
+};
+LoadedSettings LoadSettings(const std::filesystem::path& file, bool writeDefaults);
+
+// The window's place of the last run, if it was kept; and keeping it.
+std::optional<WindowPlace> LoadWindowPlace(const std::filesystem::path& file);
+bool SaveWindowPlace(const std::filesystem::path& file, const WindowPlace& place);
+
+// The machine's and the window's settings these settings give.
+void ApplyTo(const PortSettings& port, SdlSettings& sdl, MachineSettings& machine);
+
+}  // namespace platform

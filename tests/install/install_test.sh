@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the build into a new prefix and checks what arrives: the programs,
+# every data file, the launcher (which plays from the player's own folder),
+# the desktop entry and the metainfo (through their validators), the icon at
+# every size and the man page (through groff's warnings).
+#   install_test.sh <build folder> <scratch folder>
+set -euo pipefail
+build=$1
+scratch=$2
+prefix=$scratch/prefix
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+app=org.zorvant.ZorvantII
+
+for program in libexec/zorvant/ZORVANT_II libexec/zorvant/ZINTRO bin/zorvant; do
+  [ -x "$prefix/$program" ] || fail "$program is not installed"
+done
+for file in "$build"/run/*; do
+  name=$(basename "$file")
+  case $name in ZINTRO | ZORVANT_II) continue ;; esac
+  cmp -s "$file" "$prefix/share/zorvant/$name" || fail "the data file $name is not installed"
+done
+
+desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate: $(appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app.metainfo.xml")"
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+for size in 16 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w $h" = "$size $size" ] || fail "the ${size}x${size} icon is ${w}x${h}"
+done
+
+man=$prefix/share/man/man6/zorvant.6
+warnings=$(groff -man -ww -z "$man" 2>&1) || fail "groff cannot read the man page"
+[ -z "$warnings" ] || fail "the man page: $warnings"
+
+# The installed programs answer from where they lie.
+version=$("$prefix/libexec/zorvant/ZINTRO" --version)
+[[ $version == "ZINTRO "* ]] || fail "ZINTRO --version said: $version"
+
+# The launcher plays from the player's own folder: it brings the installed data
+# files there, a changed one afresh, and leaves the player's files alone.
+home=$scratch/home
+folder=$home/.local/share/zorvant
+mkdir -p "$folder"
+echo "an old picture" >"$folder/BLOCKS.ZIM"
+echo "the player's own" >"$folder/SCORE.HSC"
+version=$(env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/zorvant" --version)
+[[ $version == "ZORVANT_II "* ]] || fail "zorvant --version said: $version"
+cmp -s "$folder/BLOCKS.ZIM" "$prefix/share/zorvant/BLOCKS.ZIM" || fail "BLOCKS.ZIM was not renewed"
+cmp -s "$folder/GMENU.SQC" "$prefix/share/zorvant/GMENU.SQC" || fail "GMENU.SQC was not brought"
+[ "$(cat "$folder/SCORE.HSC")" = "the player's own" ] || fail "the player's score table changed"
+[ ! -e "$folder/ZORVANT_II" ] || fail "the program was put in the player's folder"
+XDG_DATA_HOME=$scratch/data HOME="$home" "$prefix/bin/zorvant" --help >/dev/null
+[ -f "$scratch/data/zorvant/BLOCKS.ZIM" ] || fail "XDG_DATA_HOME is not the game folder's home"
+echo "installed and validated in $prefix"

@@ -1,0 +1,194 @@
+#include "platform/machine/tape.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "platform/machine/headless_machine.h"
+#include "platform/machine/program_exit.h"
+#include "tests/support/taped_program.h"
+
+namespace platform {
+namespace {
+
+constexpr PcKey kA{0x1E, false}, kB{0x30, false}, kEnter{0x1C, false};
+
+constexpr int kKeys = 6;
+
+std::string runProgram(Machine& m) {
+  return testsupport::runTapedProgram(m, kKeys);
+}
+
+void script(HeadlessMachine& m) {
+  m.typeTextWhenWaiting("z");  // typed when the program first waits
+  m.pressKey(100'000, kA);
+  m.schedule({.atMicros = 150'000, .kind = ScriptedInput::Kind::MouseMove, .x = 200, .y = 100});
+  m.pressKey(400'000, kB, {.shift = true});
+  m.pressPad(700'000, PadButton::South);
+  m.pressKey(900'000, kA, {}, 600'000);  // held: the keyboard repeats it
+}
+
+struct Recorded {
+  std::string seen;
+  std::string tape;
+  std::vector<uint8_t> picture;
+};
+
+Recorded record() {
+  HeadlessMachine machine;
+  std::ostringstream out;
+  MachineTape tape = MachineTape::recordTo(out, {{"program", "test"}});
+  machine.useTape(&tape);
+  script(machine);
+  Recorded r;
+  r.seen = runProgram(machine);
+  tape.record({.kind = TapeEntry::Kind::Exit, .value = 0});
+  tape.flush();
+  r.tape = out.str();
+  const auto page = machine.video().page(0);
+  r.picture.assign(page.begin(), page.end());
+  return r;
+}
+
+struct Replayed {
+  std::string seen;
+  std::vector<uint8_t> picture;
+};
+
+Replayed replay(const std::string& text, HeadlessMachine& machine) {
+  std::istringstream in(text);
+  MachineTape tape = MachineTape::replayFrom(in, "recording.txt");
+  machine.useTape(&tape);
+  Replayed r;
+  r.seen = runProgram(machine);
+  tape.expectExit(0);
+  const auto page = machine.video().page(0);
+  r.picture.assign(page.begin(), page.end());
+  return r;
+}
+
+TEST(Tape, AReplayRunsTheProgramAsItRanAndIgnoresTheHostsInput) {
+  const Recorded recorded = record();
+  ASSERT_NE(recorded.seen.find("13@"), std::string::npos) << "the pad's south button is Enter";
+  HeadlessMachine machine;
+  machine.pressKey(50'000, kEnter);  // the host's own input counts for nothing now
+  const Replayed replayed = replay(recorded.tape, machine);
+  EXPECT_EQ(replayed.seen, recorded.seen);
+  EXPECT_EQ(replayed.picture, recorded.picture);
+}
+
+TEST(Tape, ThePlayerMayStillCloseTheWindowOfAReplay) {
+  const Recorded recorded = record();
+  HeadlessMachine machine;
+  machine.schedule({.kind = ScriptedInput::Kind::Quit});  // at once: a replay's own clock stands
+  std::istringstream in(recorded.tape);
+  MachineTape tape = MachineTape::replayFrom(in, "recording.txt");
+  machine.useTape(&tape);
+  EXPECT_THROW(runProgram(machine), ProgramExit);
+  EXPECT_TRUE(machine.replayStoppedByHost());
+}
+
+TEST(Tape, AChangedRecordingNamesTheLineWhereTheProgramLeftIt) {
+  const Recorded recorded = record();
+  // The second key pressed becomes another key.
+  std::istringstream lines(recorded.tape);
+  std::string line, changed;
+  int number = 0, changedLine = 0, keys = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (line.starts_with("k ") && ++keys == 2) {
+      line = "k 10 - - 0";
+      changedLine = number;
+    }
+    changed += line + '\n';
+  }
+  ASSERT_GT(changedLine, 0);
+  HeadlessMachine machine;
+  try {
+    replay(changed, machine);
+    FAIL() << "the changed replay ran to its end";
+  } catch (const ReplayDiverged& e) {
+    const std::string message = e.what();
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(message, m, std::regex(R"(^recording\.txt:(\d+): the replay diverged)")))
+        << message;
+    EXPECT_GT(std::stoi(m[1]), changedLine) << message;
+    EXPECT_NE(message.find("last input given: line "), std::string::npos) << message;
+  }
+}
+
+TEST(Tape, ARecordingCutShortSaysItEnds) {
+  const Recorded recorded = record();
+  const std::string cut = recorded.tape.substr(0, recorded.tape.size() / 2);
+  HeadlessMachine machine;
+  try {
+    replay(cut.substr(0, cut.rfind('\n') + 1), machine);
+    FAIL() << "the cut replay ran to its end";
+  } catch (const ReplayDiverged& e) {
+    EXPECT_NE(std::string(e.what()).find("the recording ends"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Tape, EveryEntryReadsBackAsWritten) {
+  using Kind = TapeEntry::Kind;
+  const std::vector<TapeEntry> entries = {
+      {.kind = Kind::Clock, .value = 1'000},
+      {.kind = Kind::TimeOfDay, .value = 43'200'000'000},
+      {.kind = Kind::MusicPlaying, .value = 1},
+      {.kind = Kind::Clock, .value = 1'250},
+      {.kind = Kind::Sleep, .value = 1'200},
+      {.kind = Kind::KeyDown,
+       .key = {0x4B, true},
+       .mods = {.shift = true, .numLock = true},
+       .layoutChar = U'é'},
+      {.kind = Kind::KeyUp, .key = {0x4B, true}},
+      {.kind = Kind::MouseMove, .x = 639, .y = 0},
+      {.kind = Kind::MouseButton, .button = 1, .down = true},
+      {.kind = Kind::Pad, .button = static_cast<int>(PadButton::RightTrigger), .down = true},
+      {.kind = Kind::Quit},
+      {.kind = Kind::Exit, .value = 1},
+  };
+  std::ostringstream out;
+  MachineTape writer = MachineTape::recordTo(out, {{"arguments", "/T x"}});
+  for (const auto& e : entries) writer.record(e);
+  std::istringstream in(out.str());
+  MachineTape reader = MachineTape::replayFrom(in, "t");
+  EXPECT_EQ(reader.headerValue("arguments"), "/T x");
+  for (const auto& e : entries) {
+    SCOPED_TRACE(MachineTape::describe(e));
+    if (e.isInput()) {
+      EXPECT_EQ(reader.nextInput(), e);
+    } else if (e.kind == Kind::Sleep) {
+      reader.expectSleep(e.value);
+    } else if (e.kind == Kind::Exit) {
+      reader.expectExit(static_cast<int>(e.value));
+    } else {
+      EXPECT_EQ(reader.take(e.kind, "read"), e.value);
+    }
+  }
+}
+
+TEST(Tape, UnreadableRecordingsNameTheirLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a saved game\n", "t:1: not a recording"},
+      {"zorvant-recording 1\nbegin\nc 5\nk 1e\n", "t:4: wrong number of words"},
+      {"zorvant-recording 1\nbegin\nz\n", "t:3: no such entry"},
+      {"zorvant-recording 1\nbegin\np middle 1\n", "t:3: no pad button middle"},
+      {"zorvant-recording 1\nc 5\n", "no \"begin\" line"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::istringstream in(text);
+    try {
+      MachineTape::replayFrom(in, "t");
+      ADD_FAILURE() << "read: " << text;
+    } catch (const TapeUnreadable& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

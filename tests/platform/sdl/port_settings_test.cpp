@@ -1,0 +1,141 @@
+#include "platform/sdl/port_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_directory.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PortSettings, TheFirstRunWritesTheDefaultsWithACommentOnEachKey) {
+  testsupport::TestDirectory dir;
+  const fs::path file = dir.path() / "config" / "zorvant" / "zorvant.conf";
+  const LoadedSettings first = LoadSettings(file, true);
+  EXPECT_TRUE(first.written);
+  EXPECT_TRUE(first.problems.empty());
+  EXPECT_EQ(first.settings, PortSettings{});
+  const std::string text = readAll(file);
+  for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume",
+                          "speaker_volume", "audio_buffer", "gamepad"}) {
+    const size_t at = text.find(std::string("\n") + key + " = ");
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1))
+        << key << " has no comment above it";
+  }
+  const LoadedSettings again = LoadSettings(file, true);
+  EXPECT_FALSE(again.written);
+  EXPECT_TRUE(again.problems.empty());
+  EXPECT_EQ(again.settings, PortSettings{}) << "the written defaults read back as the defaults";
+}
+
+TEST(PortSettings, ValuesAreReadInAnyCaseWithCommentsAnywhere) {
+  PortSettings s;
+  const auto problems = ReadSettings(
+      "# my settings\n"
+      "FullScreen = ON\n"
+      "  scale=3   # a bigger window\n"
+      "filter = Smooth\r\n"
+      "aspect = off\n"
+      "music_volume = 40\n"
+      "speaker_volume = 0\n"
+      "audio_buffer = 2048\n"
+      "gamepad = no\n",
+      s);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(s, (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false}));
+}
+
+TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
+  PortSettings s;
+  const auto problems = ReadSettings(
+      "scale = 2\n"
+      "fullscreen maybe\n"
+      "music_volume = 101\n"
+      "colour = blue\n"
+      "audio_buffer = 100\n"
+      "filter = blurry\n"
+      "scale = 9\n"
+      "speaker_volume = 50\n",
+      s);
+  ASSERT_EQ(problems.size(), 6u);
+  const std::pair<int, const char*> expected[] = {
+      {2, "is not key = value"},
+      {3, "music_volume: \"101\" is not a number from 0 to 100"},
+      {4, "no setting \"colour\""},
+      {5, "audio_buffer: \"100\" is not a number from 256 to 8192"},
+      {6, "is not nearest or smooth"},
+      {7, "\"9\" is not auto or a number from 1 to 8"},
+  };
+  for (size_t i = 0; i < problems.size(); ++i) {
+    EXPECT_EQ(problems[i].line, expected[i].first);
+    EXPECT_NE(problems[i].message.find(expected[i].second), std::string::npos)
+        << problems[i].message;
+  }
+  EXPECT_EQ(s.scale, 2) << "a bad value leaves the good one before it";
+  EXPECT_EQ(s.speakerVolume, 50) << "the lines after a bad one still count";
+}
+
+TEST(PortSettings, EverySettingIsAnOptionAndTwoFlagsFixTheScreen) {
+  const SettingOption* scale = FindSettingOption("--scale");
+  ASSERT_TRUE(scale);
+  EXPECT_FALSE(scale->fixedValue);
+  const SettingOption* volume = FindSettingOption("--music-volume");
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->key, "music_volume");
+  PortSettings s;
+  for (const char* flag : {"--fullscreen", "--window"}) {
+    const SettingOption* o = FindSettingOption(flag);
+    ASSERT_TRUE(o && o->fixedValue) << flag;
+    EXPECT_FALSE(ApplySetting(s, o->key, *o->fixedValue));
+    EXPECT_EQ(s.fullscreen, std::string_view(flag) == "--fullscreen");
+  }
+  EXPECT_FALSE(FindSettingOption("--colour"));
+}
+
+TEST(PortSettings, TheFilesLiveInTheXdgFolders) {
+  const PortPaths set = PortPathsFrom("/cfg", "/state", "/home/p");
+  EXPECT_EQ(set.settings, "/cfg/zorvant/zorvant.conf");
+  EXPECT_EQ(set.windowPlace, "/state/zorvant/window.conf");
+  const PortPaths unset = PortPathsFrom(nullptr, "relative/state", "/home/p");
+  EXPECT_EQ(unset.settings, "/home/p/.config/zorvant/zorvant.conf");
+  EXPECT_EQ(unset.windowPlace, "/home/p/.local/state/zorvant/window.conf");
+}
+
+TEST(PortSettings, TheWindowsPlaceIsKeptAndAPartOfItIsNone) {
+  testsupport::TestDirectory dir;
+  const fs::path file = dir.path() / "state" / "window.conf";
+  EXPECT_FALSE(LoadWindowPlace(file));
+  ASSERT_TRUE(SaveWindowPlace(file, {-20, 35, 1280, 960}));
+  EXPECT_EQ(LoadWindowPlace(file), (WindowPlace{-20, 35, 1280, 960}));
+  std::ofstream(file) << "x = 1\ny = 2\nwidth = 300\n";
+  EXPECT_FALSE(LoadWindowPlace(file));
+}
+
+TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
+  SdlSettings sdl;
+  MachineSettings machine;
+  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false}, sdl, machine);
+  EXPECT_TRUE(sdl.fullscreen);
+  EXPECT_EQ(sdl.windowScale, 2);
+  EXPECT_EQ(sdl.filter, Filter::Smooth);
+  EXPECT_EQ(sdl.scaling, Scaling::SquarePixels);
+  EXPECT_EQ(sdl.audioBufferFrames, 1024);
+  EXPECT_FALSE(sdl.gamepads);
+  EXPECT_FLOAT_EQ(machine.musicVolume, 0.5f);
+  EXPECT_FLOAT_EQ(machine.speakerVolume, MachineSettings{}.speakerVolume / 2);
+}
+
+}  // namespace
+}  // namespace platform
