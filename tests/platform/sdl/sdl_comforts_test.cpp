@@ -24,11 +24,11 @@ namespace {
 using testsupport::keyEvent;
 using testsupport::textEvent;
 
-std::unique_ptr<SdlMachine> openWindow(SdlSettings settings = {}) {
+std::unique_ptr<SdlMachine> openWindow(SdlSettings settings = {}, MachineSettings machine = {}) {
   if (testsupport::displaySkipped()) return nullptr;
   settings.windowTitle = "sdl_comforts_test";
   try {
-    return std::make_unique<SdlMachine>(settings);
+    return std::make_unique<SdlMachine>(settings, machine);
   } catch (const std::runtime_error& e) {
     ADD_FAILURE() << "no window could be opened (" << e.what()
                   << "); run under xvfb-run, or set ZORVANT_NO_DISPLAY=1 to skip these tests";
@@ -36,8 +36,8 @@ std::unique_ptr<SdlMachine> openWindow(SdlSettings settings = {}) {
   }
 }
 
-#define OPEN_WINDOW(machine, settings)                                                \
-  auto machine = openWindow(settings);                                                \
+#define OPEN_WINDOW(machine, ...)                                                     \
+  auto machine = openWindow(__VA_ARGS__);                                             \
   if (testsupport::displaySkipped()) GTEST_SKIP() << "ZORVANT_NO_DISPLAY=1: skipped"; \
   ASSERT_TRUE(machine)
 
@@ -150,16 +150,32 @@ TEST(SdlTape, ARunRecordedInTheWindowReplaysOnTheHeadlessMachine) {
   headless.useTape(&tape);
   EXPECT_EQ(testsupport::runTapedProgram(headless, kKeys), seenInWindow);
   tape.expectExit(0);
+}
 
-  // In a window the replay keeps the recording's pace.
-  OPEN_WINDOW(window, {});
-  std::istringstream again(recording.str());
-  MachineTape paced = MachineTape::replayFrom(again, "window.rec");
-  window->useTape(&paced);
+// One window a process: a second one opened after the first has gone is not
+// always given a display under load.
+TEST(SdlTape, AReplayInAWindowKeepsTheRecordingsPace) {
+  constexpr int kKeys = 4;
+  constexpr uint64_t kLastKeyMicros = 900'000;
+  std::ostringstream recording;
+  std::string seen;
+  {
+    HeadlessMachine headless;
+    MachineTape tape = MachineTape::recordTo(recording, {});
+    headless.useTape(&tape);
+    for (int k = 0; k < kKeys; ++k) headless.pressKey(k * kLastKeyMicros / 3, {0x1E, false});
+    seen = testsupport::runTapedProgram(headless, kKeys);
+    tape.record({.kind = TapeEntry::Kind::Exit, .value = 0});
+  }
+  // The headless machine's timing, as the front end takes it from the
+  // recording; the replay's clock, as the recording's, starts with the machine.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(testsupport::runTapedProgram(*window, kKeys), seenInWindow);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * 60))
-      << "the player's four keys came 60 ms apart at least";
+  OPEN_WINDOW(window, {}, HeadlessMachine::defaultSettings());
+  std::istringstream in(recording.str());
+  MachineTape paced = MachineTape::replayFrom(in, "headless.rec");
+  window->useTape(&paced);
+  EXPECT_EQ(testsupport::runTapedProgram(*window, kKeys), seen);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(kLastKeyMicros));
   paced.expectExit(0);
   window->useTape(nullptr);
 }
