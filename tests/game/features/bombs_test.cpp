@@ -25,18 +25,11 @@ constexpr uint64_t kAimingTone = 7'400'000;  // the aiming sweep: 7400 steps of 
 // A vertical bar of four cells in its first phase: column ZX + 1, rows ZY..ZY + 3.
 constexpr int16_t kBar = 1;
 
-struct BombsTest : ::testing::Test {
-  testsupport::TestDirectory directory;
-  bool written = WriteFeatureFixtures(directory);
-  FeaturesRig rig{directory.path()};
-  GameState& s = rig.s;
-
+struct BombsTest : FeaturesTest {
   void SetUp() override {
-    ASSERT_TRUE(written);
-    rig.base.muzix.SoundToggle = SOff;
+    FeaturesTest::SetUp();
     s.ZGame.GLevel = 3;
     s.ZGame.TLine = 10;
-    s.ZGame.TScore = 1000;
   }
   // The screen of play for a well of gameIconX + 1 columns.
   void start(uint8_t gameIconX = 15) {

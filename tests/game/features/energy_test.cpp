@@ -45,16 +45,9 @@ TEST(EnergyRulesTest, PointsChoiceAndLevelEndPayoutIn16Bits) {
   EXPECT_EQ(EnergyPayout(16400), -32636) << "2 * 16400 + 100 wraps";
 }
 
-struct EnergyTest : ::testing::Test {
-  testsupport::TestDirectory directory;
-  bool written = WriteFeatureFixtures(directory);
-  FeaturesRig rig{directory.path()};
-  GameState& s = rig.s;
-
+struct EnergyTest : FeaturesTest {
   void SetUp() override {
-    ASSERT_TRUE(written);
-    rig.base.muzix.SoundToggle = SOff;
-    s.ZGame.TScore = 1000;
+    FeaturesTest::SetUp();
     rig.setUpPlay();
   }
   // Moves the highlight down to the menu's `choice` and confirms it.

@@ -53,12 +53,9 @@ void setUpGame(FeaturesRig& rig, int32_t level = 3) {
 bool WriteFeaturesGallery(const std::filesystem::path& directory,
                           const std::filesystem::path& gameDirectory) {
   std::filesystem::create_directories(directory);
-  std::filesystem::path pictures = gameDirectory;
-  if (pictures.empty()) {
-    pictures = directory / "fixture";
-    std::filesystem::create_directories(pictures);
-    if (!WriteFeatureFixtures(pictures)) return false;
-  }
+  const auto found = GalleryPictures(gameDirectory, directory, WriteFeatureFixtures);
+  if (!found) return false;
+  const std::filesystem::path& pictures = *found;
   bool written = true;
   const auto saveOnNextWait = [&](FeaturesRig& rig, const std::string& name) {
     rig.base.machine.whenWaiting([&written, &rig, name, directory] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,9 +12,11 @@
 #include "game/features/brain_game1.h"
 #include "game/features/energy.h"
 #include "game/features/warp.h"
+#include "game/sound/muzix.h"
 #include "game/state/random.h"
 #include "game/well/well.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/support/test_directory.h"
 
 namespace game::test {
 
@@ -68,6 +72,21 @@ struct FeaturesRig : PanelRig {
   EnergyConversion energy{s, panel, base.menus};
   Warps warps{s, panel, base.menus, base.muzix};
   ArithmeticGame arithmetic{gui, base.font, random};
+};
+
+// A test over the features rig with its stand-in pictures, sound off and a
+// score of 1000.
+struct FeaturesTest : ::testing::Test {
+  testsupport::TestDirectory directory;
+  bool written = WriteFeatureFixtures(directory);
+  FeaturesRig rig{directory.path()};
+  GameState& s = rig.s;
+
+  void SetUp() override {
+    ASSERT_TRUE(written);
+    rig.base.muzix.SoundToggle = SOff;
+    s.ZGame.TScore = 1000;
+  }
 };
 
 // Pictures of the aiming dialog, the energy menu, the warp offer and the

@@ -47,16 +47,9 @@ TEST(WarpRulesTest, OnlyLevelsOneAndFourCount) {
   EXPECT_FALSE(CountsForWarp(1004));
 }
 
-struct WarpTest : ::testing::Test {
-  testsupport::TestDirectory directory;
-  bool written = WriteFeatureFixtures(directory);
-  FeaturesRig rig{directory.path()};
-  GameState& s = rig.s;
-
+struct WarpTest : FeaturesTest {
   void SetUp() override {
-    ASSERT_TRUE(written);
-    rig.base.muzix.SoundToggle = SOff;
-    s.ZGame.TScore = 1000;
+    FeaturesTest::SetUp();
     rig.setUpPlay();
   }
   // The menu's choice; the message boxes run their time.

@@ -44,12 +44,9 @@ void setUpGame(PlayRig& rig) {
 bool WriteFlowsGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory) {
   std::filesystem::create_directories(directory);
-  std::filesystem::path pictures = gameDirectory;
-  if (pictures.empty()) {
-    pictures = directory / "fixture";
-    std::filesystem::create_directories(pictures);
-    if (!WriteFeatureFixtures(pictures)) return false;
-  }
+  const auto found = GalleryPictures(gameDirectory, directory, WriteFeatureFixtures);
+  if (!found) return false;
+  const std::filesystem::path& pictures = *found;
   bool written = true;
   {
     // Three rows go: the banner in the first of them.

@@ -54,12 +54,11 @@ uint8_t topOfTheStack(const GameState& s) {
 bool WritePanelGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory) {
   std::filesystem::create_directories(directory);
-  std::filesystem::path pictures = gameDirectory;
-  if (pictures.empty()) {
-    pictures = directory / "fixture";
-    std::filesystem::create_directories(pictures);
-    if (!WriteRobotFixture(pictures) || !WriteBlocksFixture(pictures)) return false;
-  }
+  const auto found = GalleryPictures(gameDirectory, directory, [](const auto& folder) {
+    return WriteRobotFixture(folder) && WriteBlocksFixture(folder);
+  });
+  if (!found) return false;
+  const std::filesystem::path& pictures = *found;
   bool written = true;
   {
     PanelRig rig{pictures};

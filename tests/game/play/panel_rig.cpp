@@ -47,4 +47,14 @@ bool PanelRig::showsText(int x, int y, std::string_view text, int colour, int ba
   return true;
 }
 
+std::optional<std::filesystem::path> GalleryPictures(
+    const std::filesystem::path& gameDirectory, const std::filesystem::path& directory,
+    const std::function<bool(const std::filesystem::path&)>& writeFixtures) {
+  if (!gameDirectory.empty()) return gameDirectory;
+  const std::filesystem::path fixtures = directory / "fixture";
+  std::filesystem::create_directories(fixtures);
+  if (!writeFixtures(fixtures)) return std::nullopt;
+  return fixtures;
+}
+
 }  // namespace game::test

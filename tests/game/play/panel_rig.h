@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,13 @@ struct PanelRig {
 // stack, as PNG files in `directory`. The poses and the cells come from
 // ROBOT.ZIM and BLOCKS.ZIM in `gameDirectory` when one is given, else from
 // the stand-ins. False when a file was not written.
+// The folder a gallery takes its pictures from: the game's own when one is
+// given, else `directory`/fixture filled by `writeFixtures`; nothing when
+// that fails.
+std::optional<std::filesystem::path> GalleryPictures(
+    const std::filesystem::path& gameDirectory, const std::filesystem::path& directory,
+    const std::function<bool(const std::filesystem::path&)>& writeFixtures);
+
 bool WritePanelGallery(const std::filesystem::path& directory,
                        const std::filesystem::path& gameDirectory = {});
 
