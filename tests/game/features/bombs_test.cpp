@@ -10,12 +10,13 @@
 #include "game/sound/muzix.h"
 #include "game/well/well.h"
 #include "tests/game/features/features_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 namespace {
 
-constexpr platform::PcKey kEnter{0x1C, false};
+constexpr platform::PcKey kEnter = testsupport::keys::Enter;
 constexpr platform::PcKey kSpace{0x39, false};
 constexpr platform::PcKey kEscape{0x01, false};
 constexpr platform::PcKey kUp{0x48, true};

@@ -2,13 +2,14 @@
 
 #include "game/features/energy.h"
 #include "tests/game/features/features_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 namespace {
 
-constexpr platform::PcKey kEnter{0x1C, false};
-constexpr platform::PcKey kDown{0x50, true};
+constexpr platform::PcKey kEnter = testsupport::keys::Enter;
+constexpr platform::PcKey kDown = testsupport::keys::Down;
 
 struct OfferCase {
   int32_t level;

@@ -2,6 +2,7 @@
 
 #include "game/well/shapes.h"
 #include "tests/game/features/features_rig.h"
+#include "tests/support/pc_keys.h"
 
 namespace game::test {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr uint64_t kQuestionLook = 3'000'000;
 constexpr uint64_t kResultLook = 1'000'000;
 constexpr platform::PcKey kDigit9{0x0A, false};
-constexpr platform::PcKey kEnter{0x1C, false};
+constexpr platform::PcKey kEnter = testsupport::keys::Enter;
 constexpr platform::PcKey kSpace{0x39, false};
 
 // Every draw is 0: the arithmetic game asks 0 + 3 + ? = 12.

@@ -14,16 +14,12 @@
 #include "game/shell/game.h"
 #include "game/state/random.h"
 #include "platform/machine/headless_machine.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 
-// Keys of the PC keyboard by their scan codes.
-namespace keys {
-inline constexpr platform::PcKey Up{0x48, true}, Down{0x50, true}, Left{0x4B, true},
-    Right{0x4D, true}, PageDown{0x51, true}, Enter{0x1C, false}, Escape{0x01, false},
-    Space{0x39, false}, P{0x19, false};
-}  // namespace keys
+namespace keys = testsupport::keys;
 
 // The exit code with which a test stops the program where it has seen enough.
 inline constexpr int kStoppedByTest = 99;
