@@ -3,8 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "platform/machine/frame.h"
 #include "platform/machine/mouse.h"
@@ -42,24 +44,56 @@ void composeOneFrame(benchmark::State& state, VideoMode mode) {
 BENCHMARK_CAPTURE(composeOneFrame, ega_640x350x16, VideoMode::Ega640x350);
 BENCHMARK_CAPTURE(composeOneFrame, mcga_320x200x256, VideoMode::Mcga320x200);
 
-void uploadAndDraw(benchmark::State& state, Scaling scaling) {
-  std::unique_ptr<SdlScreen> screen;
+std::unique_ptr<SdlScreen> openScreen(benchmark::State& state, Scaling scaling, Renderer renderer) {
   try {
     ScreenOptions options;
     options.title = "present_bench";
     options.scaling = scaling;
-    screen = std::make_unique<SdlScreen>(options);
+    options.renderer = renderer;
+    return std::make_unique<SdlScreen>(options);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
-    return;
+    return nullptr;
   }
+}
+
+// Every row new each frame: a picture fading or a page flipped.
+void uploadAndDraw(benchmark::State& state, Scaling scaling, Renderer renderer) {
+  const auto screen = openScreen(state, scaling, renderer);
+  if (!screen) return;
   const VideoMemory video = testCard(VideoMode::Ega640x350);
   Frame frame;
   composeFrame(video, MouseState{}, 0, frame);
-  for (auto _ : state) screen->show(frame);
+  const std::vector<bool> allRows(static_cast<size_t>(frame.height), true);
+  for (auto _ : state) screen->show(frame, allRows);
 }
-BENCHMARK_CAPTURE(uploadAndDraw, aspect_4x3, Scaling::Aspect4x3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(uploadAndDraw, integer, Scaling::Integer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(uploadAndDraw, aspect_4x3_software, Scaling::Aspect4x3, Renderer::Software)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(uploadAndDraw, integer_software, Scaling::Integer, Renderer::Software)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(uploadAndDraw, aspect_4x3_gpu, Scaling::Aspect4x3, Renderer::Gpu)
+    ->Unit(benchmark::kMicrosecond);
+
+// A frame in play: a block of 16x16 pixels moved, composed and drawn.
+void pieceMoved(benchmark::State& state, Renderer renderer) {
+  const auto screen = openScreen(state, Scaling::Aspect4x3, renderer);
+  if (!screen) return;
+  VideoMemory video = testCard(VideoMode::Ega640x350);
+  FrameComposer composer;
+  composer.compose(video, MouseState{}, 0);
+  int step = 0;
+  for (auto _ : state) {
+    const int x = 100 + step % 200, y = 20 + step % 300;
+    for (int row = y; row < y + 16; ++row) {
+      std::fill_n(&video.page(0)[static_cast<size_t>(row * 640 + x)], 16, uint8_t(step % 16));
+    }
+    ++step;
+    const Frame& frame = composer.compose(video, MouseState{}, 0);
+    screen->show(frame, composer.changedRows());
+  }
+}
+BENCHMARK_CAPTURE(pieceMoved, software, Renderer::Software)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pieceMoved, gpu, Renderer::Gpu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace platform

@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/fonts/fonts.h"
 
@@ -14,21 +17,45 @@ namespace {
 
 // The driver's arrow: 'X' black outline, '.' white fill, 11x16, hot spot at
 // the tip.
-constexpr std::array<const char*, 16> kArrow = {
+constexpr int kCursorHeight = 16;
+constexpr std::array<const char*, kCursorHeight> kArrow = {
     "X          ", "XX         ", "X.X        ", "X..X       ", "X...X      ", "X....X     ",
     "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
     "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     XXX   "};
 
-void drawPages(const VideoMemory& video, Frame& out) {
-  const auto page = video.page(video.visualPage());
-  std::array<uint32_t, 256> colours{};
+// The colours of the page's pixel values, and the bits of a value that count.
+struct PageColours {
+  std::array<uint32_t, 256> rgb{};
+  uint8_t mask = 0x0F;
+  bool operator==(const PageColours&) const = default;
+};
+
+PageColours pageColours(const VideoMemory& video) {
+  PageColours colours;
   if (video.geometry().colours256) {
-    for (size_t i = 0; i < 256; ++i) colours[i] = dacToRgb(video.dac()[i]);
+    for (size_t i = 0; i < 256; ++i) colours.rgb[i] = dacToRgb(video.dac()[i]);
+    colours.mask = 0xFF;
   } else {
-    for (size_t i = 0; i < 16; ++i) colours[i] = egaColourToRgb(video.attributePalette()[i]);
+    for (size_t i = 0; i < 16; ++i) colours.rgb[i] = egaColourToRgb(video.attributePalette()[i]);
   }
-  const uint8_t mask = video.geometry().colours256 ? 0xFF : 0x0F;
-  for (size_t i = 0; i < page.size(); ++i) out.pixels[i] = colours[page[i] & mask];
+  return colours;
+}
+
+void drawPageRows(const VideoMemory& video, const PageColours& colours, int first, int end,
+                  Frame& out) {
+  const auto page = video.page(video.visualPage());
+  const size_t w = static_cast<size_t>(out.width);
+  for (size_t i = static_cast<size_t>(first) * w; i < static_cast<size_t>(end) * w; ++i) {
+    out.pixels[i] = colours.rgb[page[i] & colours.mask];
+  }
+}
+
+void drawPages(const VideoMemory& video, Frame& out) {
+  drawPageRows(video, pageColours(video), 0, out.height, out);
+}
+
+bool cursorDrawn(const VideoMemory& video, const MouseState& mouse) {
+  return mouse.present && mouse.cursorShown() && !video.geometry().colours256;
 }
 
 void drawText(const VideoMemory& video, uint64_t micros, Frame& out) {
@@ -76,8 +103,57 @@ void composeFrame(const VideoMemory& video, const MouseState& mouse, uint64_t mi
     return;
   }
   drawPages(video, out);
-  if (mouse.present && mouse.cursorShown() && !video.geometry().colours256)
-    drawMouseCursor(mouse, out);
+  if (cursorDrawn(video, mouse)) drawMouseCursor(mouse, out);
+}
+
+struct FrameComposer::Shown {
+  VideoMode mode;
+  PageColours colours;
+  std::optional<std::pair<int, int>> cursor;
+  std::vector<uint8_t> page;
+};
+
+FrameComposer::FrameComposer() = default;
+FrameComposer::~FrameComposer() = default;
+
+const Frame& FrameComposer::compose(const VideoMemory& video, const MouseState& mouse,
+                                    uint64_t micros) {
+  const auto page = video.page(video.visualPage());
+  PageColours colours = pageColours(video);
+  std::optional<std::pair<int, int>> cursor;
+  if (cursorDrawn(video, mouse)) cursor.emplace(mouse.x(), mouse.y());
+  const bool whole = !shown_ || video.mode() == VideoMode::Text80x25 ||
+                     video.mode() != shown_->mode || colours != shown_->colours ||
+                     page.size() != shown_->page.size();
+  if (whole) {
+    composeFrame(video, mouse, micros, frame_);
+    shown_.reset(new Shown{video.mode(), colours, cursor, {page.begin(), page.end()}});
+    changed_.assign(static_cast<size_t>(frame_.height), true);
+    return frame_;
+  }
+  changed_.assign(static_cast<size_t>(frame_.height), false);
+  const size_t w = static_cast<size_t>(frame_.width);
+  for (size_t row = 0; row < changed_.size(); ++row) {
+    const size_t at = row * w;
+    if (std::equal(&page[at], &page[at] + w, &shown_->page[at])) continue;
+    std::copy_n(&page[at], w, &shown_->page[at]);
+    changed_[row] = true;
+  }
+  // Where the cursor was and where it is now, it is drawn anew over the page.
+  if (cursor != shown_->cursor) {
+    for (const auto& place : {shown_->cursor, cursor}) {
+      if (!place) continue;
+      const int end = std::min(place->second + kCursorHeight, frame_.height);
+      for (int row = std::max(0, place->second); row < end; ++row)
+        changed_[static_cast<size_t>(row)] = true;
+    }
+    shown_->cursor = cursor;
+  }
+  for (int row = 0; row < frame_.height; ++row) {
+    if (changed_[static_cast<size_t>(row)]) drawPageRows(video, colours, row, row + 1, frame_);
+  }
+  if (cursor) drawMouseCursor(mouse, frame_);
+  return frame_;
 }
 
 bool writePng(const Frame& frame, const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/machine/mouse.h"
@@ -22,6 +23,29 @@ struct Frame {
 inline constexpr uint64_t kCursorBlinkMicros = 266'667;
 
 void composeFrame(const VideoMemory& video, const MouseState& mouse, uint64_t micros, Frame& out);
+
+// Composes the frames a window shows, one after another, converting only the
+// rows whose page bytes changed since the last one, and the rows the mouse
+// cursor left or reached (all of them after a change of mode or palette, and
+// in text mode).
+class FrameComposer {
+ public:
+  FrameComposer();
+  ~FrameComposer();
+  FrameComposer(const FrameComposer&) = delete;
+  FrameComposer& operator=(const FrameComposer&) = delete;
+
+  const Frame& compose(const VideoMemory& video, const MouseState& mouse, uint64_t micros);
+  const Frame& frame() const { return frame_; }
+  // The rows of the last frame composed that may differ from the one before.
+  const std::vector<bool>& changedRows() const { return changed_; }
+
+ private:
+  struct Shown;  // what the last frame was composed from
+  Frame frame_;
+  std::unique_ptr<Shown> shown_;
+  std::vector<bool> changed_;
+};
 
 // Writes the frame as an RGB PNG; false when the file cannot be written.
 bool writePng(const Frame& frame, const std::filesystem::path& path);

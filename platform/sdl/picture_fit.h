@@ -18,6 +18,18 @@ enum class Scaling : uint8_t {
   Integer
 };
 
+// How the picture's pixels are made larger.
+enum class Filter : uint8_t {
+  // Crisp without uneven pixels: a picture of a whole multiple of the frame
+  // is drawn with nearest-pixel sampling; any other size is first enlarged by
+  // whole factors, nearest-pixel, to at least the picture's size and then
+  // reduced to it with linear interpolation (by less than half), so every
+  // row and column keeps one width and only pixel edges are blended.
+  Nearest,
+  // Linear interpolation from the frame: soft, as on a monitor of the time.
+  Smooth,
+};
+
 // A rectangle in the output's pixels.
 struct PictureRect {
   int x = 0;

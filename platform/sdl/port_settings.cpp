@@ -66,6 +66,13 @@ std::string onOffText(bool on) {
   return on ? "on" : "off";
 }
 
+struct RendererName {
+  std::string_view name;
+  Renderer renderer;
+};
+constexpr RendererName kRendererNames[] = {
+    {"auto", Renderer::Auto}, {"gpu", Renderer::Gpu}, {"software", Renderer::Software}};
+
 // One key of the file: how it reads and writes its value, and what it is.
 struct Key {
   std::string_view name;
@@ -126,6 +133,20 @@ const std::vector<Key>& keys() {
       {"gamepad", "on|off", "game pads", "Game pads: on or off.",
        [](PortSettings& s, std::string_view v) { return onOff(s.gamepad, v); },
        [](const PortSettings& s) { return onOffText(s.gamepad); }},
+      {"renderer", "auto|gpu|software", "what draws the picture",
+       "What draws the picture: gpu, software (SDL's own drawing), or auto: the gpu where\n"
+       "# the machine has a graphics device, software elsewhere.",
+       [](PortSettings& s, std::string_view v) -> Result {
+         const auto found = std::ranges::find(kRendererNames, lower(v), &RendererName::name);
+         if (found == std::end(kRendererNames))
+           return "\"" + std::string(v) + "\" is not auto, gpu or software";
+         s.renderer = found->renderer;
+         return std::nullopt;
+       },
+       [](const PortSettings& s) {
+         return std::string(
+             std::ranges::find(kRendererNames, s.renderer, &RendererName::renderer)->name);
+       }},
   };
   return table;
 }
@@ -299,6 +320,7 @@ void ApplyTo(const PortSettings& port, SdlSettings& sdl, MachineSettings& machin
   sdl.fullscreen = port.fullscreen;
   sdl.windowScale = port.scale;
   sdl.filter = port.filter;
+  sdl.renderer = port.renderer;
   sdl.scaling = port.aspect4x3 ? Scaling::Aspect4x3 : Scaling::SquarePixels;
   sdl.audioBufferFrames = port.audioBuffer;
   sdl.gamepads = port.gamepad;

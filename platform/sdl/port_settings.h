@@ -22,6 +22,7 @@ struct PortSettings {
   int speakerVolume = 100;                            // percent
   int audioBuffer = SdlSettings{}.audioBufferFrames;  // sample frames
   bool gamepad = true;
+  Renderer renderer = Renderer::Auto;
   bool operator==(const PortSettings&) const = default;
 };
 

@@ -40,7 +40,8 @@ bool producesText(SDL_Keycode sym) {
 }
 
 ScreenOptions screenOptions(const SdlSettings& s) {
-  return {s.windowTitle, s.scaling, s.filter, s.fullscreen, s.windowScale, s.windowPlace};
+  return {s.windowTitle, s.scaling,     s.filter,     s.renderer,
+          s.fullscreen,  s.windowScale, s.windowPlace};
 }
 
 uint64_t audioLatency(const SdlSettings& s) {
@@ -124,8 +125,9 @@ void SdlMachine::present() {
   const uint64_t now = clockMicros();
   if (now < nextPresentAt_) return;  // held back to the display's refresh; sleepUntil wakes for it
   if (changed) {
-    composeFrame(video(), mouse(), machineNow, frame_);
-    screen_.show(frame_);
+    const Frame& frame = composer_.compose(video(), mouse(), machineNow);
+    const auto& rows = composer_.changedRows();
+    if (std::ranges::find(rows, true) != rows.end()) screen_.show(frame, rows);
     shown_ = wanted;
     updateHostPointer();
   } else {
@@ -157,7 +159,7 @@ void SdlMachine::updateHostPointer() {
 }
 
 std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
-  if (frame_.pixels.empty()) composeFrame(video(), mouse(), displayMicros(), frame_);
+  if (composer_.frame().pixels.empty()) composer_.compose(video(), mouse(), displayMicros());
   const std::filesystem::path dir = sdl_.screenshotDir.empty() ? "." : sdl_.screenshotDir;
   const std::string stem = screenshotStem();
   std::filesystem::path path = dir / (stem + ".png");
@@ -165,7 +167,7 @@ std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
   for (int n = 2; std::filesystem::exists(path, error); ++n) {
     path = dir / (stem + "-" + std::to_string(n) + ".png");
   }
-  if (!writePng(frame_, path)) return std::nullopt;
+  if (!writePng(composer_.frame(), path)) return std::nullopt;
   return path;
 }
 

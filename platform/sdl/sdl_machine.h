@@ -24,6 +24,7 @@ struct SdlSettings {
   std::string windowTitle = "Zorvant II";
   Scaling scaling = Scaling::Aspect4x3;
   Filter filter = Filter::Nearest;
+  Renderer renderer = Renderer::Auto;
   bool fullscreen = false;
   int windowScale = 0;                     // see ScreenOptions::scale
   std::optional<WindowPlace> windowPlace;  // where the window was last time
@@ -110,7 +111,7 @@ class SdlMachine : public Machine {
   HostEventWatch events_;
   std::optional<SdlGamepads> gamepads_;
   uint64_t lastPumpMicros_ = 0;
-  Frame frame_;
+  FrameComposer composer_;
   std::optional<Shown> shown_;
   bool redrawWanted_ = false;
   uint64_t nextPresentAt_ = 0;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -11,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultRefreshHertz = 60;
+// Frame pixels are 0xRRGGBB words, which is SDL's RGB888.
+constexpr Uint32 kFramePixelFormat = SDL_PIXELFORMAT_RGB888;
 // The window opens at the largest multiple of 640x480 that takes at most this
 // much of the usable desktop.
 constexpr double kDesktopShare = 0.95;
@@ -63,6 +67,25 @@ WindowPlace initialPlace(const ScreenOptions& options) {
   return place;
 }
 
+// A host with a GPU has a DRM render node for it.
+bool hasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+// The GPU's renderer; none where the picture is drawn on the window's surface.
+SDL_Renderer* gpuRenderer(SDL_Window* window, Renderer wanted) {
+  if (wanted == Renderer::Auto) wanted = hasGraphicsDevice() ? Renderer::Gpu : Renderer::Software;
+  SDL_Renderer* gpu =
+      wanted == Renderer::Gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  // Without this SDL would back the window's surface by a GL of its own.
+  if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return gpu;
+}
+
 int ceilDiv(int a, int b) {
   return (a + b - 1) / b;
 }
@@ -105,13 +128,12 @@ SdlScreen::SdlScreen(const ScreenOptions& options)
   // A window that opens full screen keeps the place it had for when it leaves it.
   windowed_ = options.place;
   noteWindowChanged();
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) fail("SDL renderer");
+  renderer_.reset(gpuRenderer(window_.get(), options.renderer));
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+  if (renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
     renderTargets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   }
+  if (!renderer_ && !SDL_GetWindowSurface(window_.get())) fail("SDL window surface");
   redraw();
 }
 
@@ -123,23 +145,69 @@ SDL_Texture* SdlScreen::texture(Texture& slot, int access, int w, int h) {
       haveH == h) {
     return slot.get();
   }
-  // Frame pixels are 0xRRGGBB words, which is SDL's RGB888.
-  slot.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, access, w, h));
+  slot.reset(SDL_CreateTexture(renderer_.get(), kFramePixelFormat, access, w, h));
   return slot.get();
 }
 
-void SdlScreen::show(const Frame& frame) {
+void SdlScreen::show(const Frame& frame, const std::vector<bool>& changedRows) {
+  frameW_ = frame.width;
+  frameH_ = frame.height;
+  if (!renderer_) {
+    drawOnSurface(frame, changedRows, false);
+    return;
+  }
   SDL_Texture* t = texture(frameTexture_, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
   if (!t) fail("SDL texture");
   SDL_UpdateTexture(t, nullptr, frame.pixels.data(), frame.width * 4);
-  frameW_ = frame.width;
-  frameH_ = frame.height;
   redraw();
 }
 
 void SdlScreen::redraw() {
+  if (!renderer_) {
+    drawOnSurface(scaler_.source(), {}, true);
+    return;
+  }
   drawPicture();
   SDL_RenderPresent(renderer_.get());
+}
+
+void SdlScreen::drawOnSurface(const Frame& frame, const std::vector<bool>& changedRows,
+                              bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  const ScreenPoint size{surface->w, surface->h};
+  whole = whole || size != surfaceSize_;
+  surfaceSize_ = size;
+  const PictureRect rect = frame.pixels.empty()
+                               ? PictureRect{}
+                               : fitPicture(scaling_, frame.width, frame.height, size.x, size.y);
+  RowSpan rows = scaler_.take(frame, changedRows, rect.w, rect.h, filter_);
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    rows = {0, scaler_.height()};
+  }
+  if (!rows.empty() && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+    const bool sameFormat = surface->format->format == kFramePixelFormat;
+    line_.resize(static_cast<size_t>(scaler_.width()));
+    for (int y = rows.first; y < rows.end; ++y) {
+      auto* dest = static_cast<uint8_t*>(surface->pixels) + (rect.y + y) * surface->pitch +
+                   rect.x * surface->format->BytesPerPixel;
+      if (sameFormat) {
+        scaler_.drawRow(y, reinterpret_cast<uint32_t*>(dest));
+        continue;
+      }
+      scaler_.drawRow(y, line_.data());
+      SDL_ConvertPixels(scaler_.width(), 1, kFramePixelFormat, line_.data(), rect.w * 4,
+                        surface->format->format, dest, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_.get());
+  } else if (!rows.empty()) {
+    const SDL_Rect band{rect.x, rect.y + rows.first, rect.w, rows.end - rows.first};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+  }
 }
 
 void SdlScreen::dropTextures() {
@@ -198,8 +266,26 @@ void SdlScreen::noteWindowChanged() {
 
 ScreenPoint SdlScreen::outputSize() const {
   ScreenPoint p;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) != 0) return windowSize();
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) == 0) return p;
+  SDL_GetWindowSizeInPixels(window_.get(), &p.x, &p.y);
   return p;
+}
+
+uint32_t SdlScreen::shownAt(ScreenPoint p) const {
+  uint32_t pixel = 0;
+  if (renderer_) {
+    const SDL_Rect r{p.x, p.y, 1, 1};
+    SDL_RenderReadPixels(renderer_.get(), &r, kFramePixelFormat, &pixel, 4);
+    return pixel & 0xFFFFFF;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface || p.x < 0 || p.y < 0 || p.x >= surface->w || p.y >= surface->h) return 0;
+  const auto* at = static_cast<const uint8_t*>(surface->pixels) + p.y * surface->pitch +
+                   p.x * surface->format->BytesPerPixel;
+  std::memcpy(&pixel, at, surface->format->BytesPerPixel);
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
 }
 
 ScreenPoint SdlScreen::windowSize() const {

@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/machine/frame.h"
 #include "platform/machine/mouse.h"
 #include "platform/sdl/picture_fit.h"
+#include "platform/sdl/picture_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,16 +22,14 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
-// How the picture's pixels are made larger.
-enum class Filter : uint8_t {
-  // Crisp without uneven pixels: a picture of a whole multiple of the frame
-  // is drawn with nearest-pixel sampling; any other size is first enlarged by
-  // whole factors, nearest-pixel, to at least the picture's size and then
-  // reduced to it with linear interpolation (by less than half), so every
-  // row and column keeps one width and only pixel edges are blended.
-  Nearest,
-  // Linear interpolation from the frame: soft, as on a monitor of the time.
-  Smooth,
+// What draws the picture into the window.
+enum class Renderer : uint8_t {
+  // The GPU's where the host has a graphics device; SDL's own drawing
+  // elsewhere, where a GL would be the CPU rasterizing for it (Mesa's
+  // llvmpipe), at several times the cost and some 60 MB more memory.
+  Auto,
+  Gpu,
+  Software,
 };
 
 // Where the window is on the desktop, and its size, in desktop coordinates.
@@ -45,6 +45,7 @@ struct ScreenOptions {
   std::string title;
   Scaling scaling = Scaling::Aspect4x3;
   Filter filter = Filter::Nearest;
+  Renderer renderer = Renderer::Auto;
   bool fullscreen = false;
   // The window's size as a multiple of 640x480; 0 for the place's size, or
   // without one the largest multiple that fits the desktop.
@@ -63,8 +64,9 @@ class SdlScreen {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
-  // Takes `frame` as the picture, draws it and presents the window.
-  void show(const Frame& frame);
+  // Takes `frame` as the picture, where only `changedRows` differ from the
+  // last one, draws it and presents the window.
+  void show(const Frame& frame, const std::vector<bool>& changedRows);
   // Draws the last picture again (the window was exposed or resized).
   void redraw();
   // The textures were lost with the rendering device; the next show() makes them again.
@@ -86,8 +88,12 @@ class SdlScreen {
   // The display's refresh rate (60 Hz when it does not say).
   int refreshHertz() const;
 
+  // The renderer's output size in pixels (the window's, on its surface).
+  ScreenPoint outputSize() const;
+  // What the window shows at `p`, in output pixels, 0xRRGGBB.
+  uint32_t shownAt(ScreenPoint p) const;
+
   SDL_Window* window() const { return window_.get(); }
-  SDL_Renderer* renderer() const { return renderer_.get(); }
 
  private:
   struct Destroy {
@@ -105,8 +111,10 @@ class SdlScreen {
 
   void drawPicture();
   SDL_Texture* texture(Texture& slot, int access, int w, int h);
-  ScreenPoint outputSize() const;
   ScreenPoint windowSize() const;
+  // Without a renderer: the frame scaled on the CPU, only its changed rows
+  // drawn and sent to the window, or all of it when `whole`.
+  void drawOnSurface(const Frame& frame, const std::vector<bool>& changedRows, bool whole);
 
   bool isOrdinaryWindow() const;
 
@@ -115,12 +123,15 @@ class SdlScreen {
   Filter filter_;
   std::optional<WindowPlace> windowed_;
   std::unique_ptr<SDL_Window, Destroy> window_;
-  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer_;  // none: drawn on the window's surface
   bool renderTargets_ = false;
   Texture frameTexture_;
   Texture enlarged_;  // the frame at whole multiples, for the final interpolated step
   int frameW_ = 640;
   int frameH_ = 350;
+  PictureScaler scaler_;
+  ScreenPoint surfaceSize_;
+  std::vector<uint32_t> line_;  // a row on its way to a surface of another pixel format
 };
 
 }  // namespace platform

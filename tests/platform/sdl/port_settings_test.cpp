@@ -28,7 +28,7 @@ TEST(PortSettings, TheFirstRunWritesTheDefaultsWithACommentOnEachKey) {
   EXPECT_EQ(first.settings, PortSettings{});
   const std::string text = readAll(file);
   for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume",
-                          "speaker_volume", "audio_buffer", "gamepad"}) {
+                          "speaker_volume", "audio_buffer", "gamepad", "renderer"}) {
     const size_t at = text.find(std::string("\n") + key + " = ");
     ASSERT_NE(at, std::string::npos) << key;
     EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1))
@@ -51,10 +51,12 @@ TEST(PortSettings, ValuesAreReadInAnyCaseWithCommentsAnywhere) {
       "music_volume = 40\n"
       "speaker_volume = 0\n"
       "audio_buffer = 2048\n"
-      "gamepad = no\n",
+      "gamepad = no\n"
+      "renderer = Software\n",
       s);
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(s, (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false}));
+  EXPECT_EQ(s,
+            (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false, Renderer::Software}));
 }
 
 TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
@@ -67,9 +69,10 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       "audio_buffer = 100\n"
       "filter = blurry\n"
       "scale = 9\n"
+      "renderer = vulkan\n"
       "speaker_volume = 50\n",
       s);
-  ASSERT_EQ(problems.size(), 6u);
+  ASSERT_EQ(problems.size(), 7u);
   const std::pair<int, const char*> expected[] = {
       {2, "is not key = value"},
       {3, "music_volume: \"101\" is not a number from 0 to 100"},
@@ -77,6 +80,7 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       {5, "audio_buffer: \"100\" is not a number from 256 to 8192"},
       {6, "is not nearest or smooth"},
       {7, "\"9\" is not auto or a number from 1 to 8"},
+      {8, "renderer: \"vulkan\" is not auto, gpu or software"},
   };
   for (size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, expected[i].first);
@@ -126,10 +130,11 @@ TEST(PortSettings, TheWindowsPlaceIsKeptAndAPartOfItIsNone) {
 TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
   SdlSettings sdl;
   MachineSettings machine;
-  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false}, sdl, machine);
+  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu}, sdl, machine);
   EXPECT_TRUE(sdl.fullscreen);
   EXPECT_EQ(sdl.windowScale, 2);
   EXPECT_EQ(sdl.filter, Filter::Smooth);
+  EXPECT_EQ(sdl.renderer, Renderer::Gpu);
   EXPECT_EQ(sdl.scaling, Scaling::SquarePixels);
   EXPECT_EQ(sdl.audioBufferFrames, 1024);
   EXPECT_FALSE(sdl.gamepads);

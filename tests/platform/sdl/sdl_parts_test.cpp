@@ -6,6 +6,7 @@
 
 #include "platform/sdl/audio_timeline.h"
 #include "platform/sdl/picture_fit.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace platform {
@@ -44,6 +45,56 @@ TEST(FitPicture, PlacesTheFrameForEachScaling) {
         << static_cast<int>(c.scaling) << ": " << c.frameW << "x" << c.frameH << " in " << c.outW
         << "x" << c.outH;
   }
+}
+
+TEST(ScaleTaps, CrispPixelsBlendOnlyAtTheirEdgesAndSmoothOnesEverywhere) {
+  struct Case {
+    int source, output;
+    Filter filter;
+    std::vector<ScaleTap> expected;
+  };
+  const std::vector<Case> cases = {
+      {2, 4, Filter::Nearest, {{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {1, 1, 0}}},
+      // Enlarged to 4, then 4 to 3: the middle pixel straddles the edge.
+      {2, 3, Filter::Nearest, {{0, 0, 0}, {0, 1, 128}, {1, 1, 0}}},
+      {2, 3, Filter::Smooth, {{0, 0, 0}, {0, 1, 128}, {1, 1, 0}}},
+      {3, 4, Filter::Smooth, {{0, 0, 0}, {0, 1, 160}, {1, 2, 96}, {2, 2, 0}}},
+      // Smaller than the frame: linear, whatever the filter.
+      {4, 2, Filter::Nearest, {{0, 1, 128}, {2, 3, 128}}},
+      {0, 3, Filter::Nearest, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaleTaps(c.source, c.output, c.filter), c.expected)
+        << c.source << " to " << c.output << (c.filter == Filter::Nearest ? " nearest" : " smooth");
+  }
+}
+
+std::vector<uint32_t> scaledPicture(const PictureScaler& scaler) {
+  std::vector<uint32_t> picture(static_cast<size_t>(scaler.width() * scaler.height()));
+  for (int y = 0; y < scaler.height(); ++y) {
+    scaler.drawRow(y, &picture[static_cast<size_t>(y * scaler.width())]);
+  }
+  return picture;
+}
+
+TEST(PictureScaler, ANewFrameRescalesOnlyItsChangedRowsAndMatchesAWholeScaling) {
+  Frame frame{5, 4, {}};
+  for (uint32_t i = 0; i < 20; ++i) frame.pixels.push_back(i * 0x0B1D2F);
+  const std::vector<bool> none, row2{false, false, true, false};
+  PictureScaler kept;
+  EXPECT_EQ(kept.take(frame, none, 8, 7, Filter::Nearest), (RowSpan{0, 7})) << "the first: all";
+  EXPECT_EQ(kept.take(frame, none, 8, 7, Filter::Nearest), RowSpan{}) << "no change: nothing";
+  EXPECT_EQ(kept.take(kept.source(), row2, 8, 7, Filter::Nearest), (RowSpan{3, 6}));
+
+  frame.pixels[2 * 5 + 3] = 0xFFFFFF;  // row 2 of 4 reaches output rows 3 to 5, alone row 4
+  EXPECT_EQ(kept.take(frame, row2, 8, 7, Filter::Nearest), (RowSpan{3, 6}));
+  PictureScaler whole;
+  whole.take(frame, none, 8, 7, Filter::Nearest);
+  EXPECT_EQ(scaledPicture(kept), scaledPicture(whole));
+  EXPECT_EQ(scaledPicture(whole)[4 * 8 + 5], 0xFFFFFFu) << "a crisp pixel inside its area";
+
+  EXPECT_EQ(kept.take(frame, none, 8, 7, Filter::Smooth), (RowSpan{0, 7})) << "a new filter";
+  EXPECT_EQ(kept.take(frame, none, 9, 7, Filter::Smooth), (RowSpan{0, 7})) << "a new size";
 }
 
 TEST(PcKeys, ScancodesMapToTheirPcPositions) {

@@ -73,7 +73,7 @@ class SdlWindow : public ::testing::Test {
            ("zv-sdl-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    SdlSettings settings;
+    SdlSettings settings = windowSettings();
     settings.windowTitle = "sdl_window_test";
     settings.screenshotDir = dir_;
     try {
@@ -94,18 +94,11 @@ class SdlWindow : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
+  virtual SdlSettings windowSettings() const { return {}; }
   VideoMemory& video() { return machine_->video(); }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   // What the window shows at `p` (renderer output pixels).
-  uint32_t shownAt(SDL_Point p) {
-    const SDL_Rect r{p.x, p.y, 1, 1};
-    uint32_t pixel = 0;
-    EXPECT_EQ(
-        SDL_RenderReadPixels(machine_->screen().renderer(), &r, SDL_PIXELFORMAT_RGB888, &pixel, 4),
-        0)
-        << SDL_GetError();
-    return pixel & 0xFFFFFF;
-  }
+  uint32_t shownAt(ScreenPoint p) { return machine_->screen().shownAt(p); }
   // Lets the window system catch up: events arrive, the picture is presented.
   void settle() { machine_->delay(50); }
   std::vector<fs::path> screenshots() const {
@@ -135,12 +128,20 @@ TEST_F(SdlWindow, ScreenshotHoldsTheComposedPicture) {
   EXPECT_EQ(shot.at(639, 349), rgbOf(video(), kWhite));
 }
 
-TEST_F(SdlWindow, WindowShowsThePictureLetterboxed) {
+// The picture as the GPU draws it and as it is drawn on the window's surface.
+class SdlPicture : public SdlWindow, public ::testing::WithParamInterface<Renderer> {
+ protected:
+  SdlSettings windowSettings() const override {
+    SdlSettings settings;
+    settings.renderer = GetParam();
+    return settings;
+  }
+};
+
+TEST_P(SdlPicture, WindowShowsThePictureLetterboxedAndFollowsItsChanges) {
   SDL_SetWindowSize(machine_->screen().window(), 1000, 500);
   for (int tries = 0; tries < 100; ++tries) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(machine_->screen().renderer(), &w, &h);
-    if (w == 1000 && h == 500) break;
+    if (machine_->screen().outputSize() == ScreenPoint{1000, 500}) break;
     settle();
   }
   settle();
@@ -150,7 +151,22 @@ TEST_F(SdlWindow, WindowShowsThePictureLetterboxed) {
   EXPECT_EQ(shownAt({172, 5}), rgbOf(video(), kRed));
   EXPECT_EQ(shownAt({10, 250}), 0x000000u) << "the bar beside the picture";
   EXPECT_EQ(shownAt({990, 250}), 0x000000u);
+  EXPECT_EQ(shownAt({832, 499}), rgbOf(video(), kWhite)) << "the last pixel reaches the corner";
+
+  fillRect(video(), 0, 0, 8, 8, kBlue);
+  fillRect(video(), 300, 340, 40, 10, kRed);
+  settle();
+  EXPECT_EQ(shownAt({172, 5}), rgbOf(video(), kBlue));
+  EXPECT_EQ(shownAt({500, 493}), rgbOf(video(), kRed)) << "a change at the bottom";
+  EXPECT_EQ(shownAt({500, 250}), rgbOf(video(), kYellow)) << "what did not change stays";
+  EXPECT_EQ(shownAt({10, 250}), 0x000000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlPicture,
+                         ::testing::Values(Renderer::Gpu, Renderer::Software),
+                         [](const auto& test) {
+                           return test.param == Renderer::Gpu ? "Gpu" : "Software";
+                         });
 
 TEST_F(SdlWindow, WindowKeysNeverReachTheBios) {
   settle();
@@ -207,8 +223,8 @@ TEST_F(SdlWindow, ThePointerReachesTheWholePictureInBothModes) {
     settle();
     SCOPED_TRACE(video().height());
     ASSERT_TRUE(machine_->mouseReset());
-    int outW = 0, outH = 0, winW = 0, winH = 0;
-    SDL_GetRendererOutputSize(machine_->screen().renderer(), &outW, &outH);
+    const auto [outW, outH] = machine_->screen().outputSize();
+    int winW = 0, winH = 0;
     SDL_GetWindowSize(machine_->screen().window(), &winW, &winH);
     const PictureRect rect = machine_->screen().pictureRect();
     // The window point over the picture's output pixel (px, py).
