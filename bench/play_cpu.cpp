@@ -9,7 +9,8 @@
 //  - in play with music (a new game at level 1, "Play Music?" Yes), over
 //    SECONDS (default 20) from 3 s into play while the player moves the
 //    piece every half second: the CPU time of all the program's threads over
-//    the wall time, and its resident memory then, all of it and its own part;
+//    the wall time (and of SDL's audio thread alone, where the FM chip plays
+//    the tune), and its resident memory then, all of it and its own part;
 //  - for each of those moves, from the key event's sending to the first
 //    picture that differs. In play the game looks at the keyboard once a
 //    BIOS tick (54.9 ms), so the median and the maximum hold its own pace;
@@ -66,15 +67,25 @@ pid_t StartGame(const fs::path& folder) {
   _exit(127);
 }
 
-// The CPU time of every thread of `pid`, in nanoseconds.
-double CpuNs(pid_t pid) {
-  double ns = 0;
+// The CPU time of the threads of `pid`, in nanoseconds: all of them, and
+// SDL's audio thread, where the FM chip is emulated.
+struct CpuTime {
+  double all = 0;
+  double audio = 0;
+};
+
+CpuTime CpuNs(pid_t pid) {
+  CpuTime time;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
     std::ifstream in(task.path() / "schedstat");
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
     double run = 0;
-    if (in >> run) ns += run;
+    if (!(in >> run)) continue;
+    time.all += run;
+    if (name.starts_with("SDLAudio")) time.audio += run;
   }
-  return ns;
+  return time;
 }
 
 // Resident memory, all of it and the part no other process shares, in MB.
@@ -263,7 +274,7 @@ void MeasurePlay(GameWindow& window, pid_t pid, double seconds) {
   std::this_thread::sleep_for(kIntoPlay);
   std::vector<double> latencies;
   int unseen = 0;
-  const double cpuBefore = CpuNs(pid);
+  const CpuTime cpuBefore = CpuNs(pid);
   const auto from = Clock::now();
   for (int move = 0; Clock::now() - from < std::chrono::duration<double>(seconds); ++move) {
     const auto next = Clock::now() + 500ms;
@@ -275,10 +286,14 @@ void MeasurePlay(GameWindow& window, pid_t pid, double seconds) {
     std::this_thread::sleep_until(next);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - from).count();
-  const double cpu = (CpuNs(pid) - cpuBefore) / 1e9;
+  const CpuTime cpuAfter = CpuNs(pid);
+  const double cpu = (cpuAfter.all - cpuBefore.all) / 1e9;
+  const double audio = (cpuAfter.audio - cpuBefore.audio) / 1e9;
   const auto [rss, own] = Memory(pid);
-  std::printf("in play with music: cpu %.2f %% over %.1f s, resident %.1f MB (its own %.1f MB)\n",
-              100 * cpu / wall, wall, rss, own);
+  std::printf(
+      "in play with music: cpu %.2f %% over %.1f s (the audio thread %.2f %%, the rest %.2f %%), "
+      "resident %.1f MB (its own %.1f MB)\n",
+      100 * cpu / wall, wall, 100 * audio / wall, 100 * (cpu - audio) / wall, rss, own);
   std::ranges::sort(latencies);
   if (latencies.empty()) return;
   std::printf(

@@ -223,7 +223,7 @@ TEST_F(SdlWindow, ThePointerReachesTheWholePictureInBothModes) {
     settle();
     SCOPED_TRACE(video().height());
     ASSERT_TRUE(machine_->mouseReset());
-    const auto [outW, outH] = machine_->screen().outputSize();
+    const ScreenPoint out = machine_->screen().outputSize();
     int winW = 0, winH = 0;
     SDL_GetWindowSize(machine_->screen().window(), &winW, &winH);
     const PictureRect rect = machine_->screen().pictureRect();
@@ -231,8 +231,8 @@ TEST_F(SdlWindow, ThePointerReachesTheWholePictureInBothModes) {
     const auto moveTo = [&](int px, int py) {
       SDL_Event motion{};
       motion.type = SDL_MOUSEMOTION;
-      motion.motion.x = (rect.x + px) * winW / outW;
-      motion.motion.y = (rect.y + py) * winH / outH;
+      motion.motion.x = (rect.x + px) * winW / out.x;
+      motion.motion.y = (rect.y + py) * winH / out.y;
       push(motion);
       settle();
       return machine_->mouseStatus();
