@@ -19,7 +19,9 @@ void playPass(platform::FlicReader& reader, platform::FlicFrame& canvas) {
 int flicTarget(const uint8_t* data, size_t size) {
   auto reader = platform::FlicReader::open({data, size});
   if (!reader) return 0;
-  platform::FlicFrame canvas;
+  // One canvas for the run, cleared by the reader for each animation.
+  static platform::FlicFrame canvas;
+  canvas.width = 0;
   playPass(*reader, canvas);
   reader->rewind();
   playPass(*reader, canvas);
