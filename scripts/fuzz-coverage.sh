@@ -36,7 +36,13 @@ for target in "${targets[@]}"; do
   LLVM_PROFILE_FILE=$cov/$target.profraw "$cov/bin/fuzz_$target" -runs=0 -rss_limit_mb=4096 \
     "$corpus" >/dev/null 2>&1
   llvm-profdata merge -sparse "$cov/$target.profraw" -o "$cov/$target.profdata"
+  report=(llvm-cov report "$cov/bin/fuzz_$target" -instr-profile="$cov/$target.profdata")
   # shellcheck disable=SC2086 # the sources are words
-  (cd "$root" && llvm-cov report "$cov/bin/fuzz_$target" -instr-profile="$cov/$target.profdata" \
-    ${sources[$target]})
+  (cd "$root" && "${report[@]}" ${sources[$target]} &&
+    "${report[@]}" -show-functions ${sources[$target]} | awk '
+      # The files hold more than the reader (writers, screens): the functions
+      # the corpus entered at all are the reader it reached.
+      $1 != "TOTAL" && $2 ~ /^[0-9]+$/ && $3 < $2 { n++; lines += $5; missed += $6 }
+      END { printf "functions entered: %d; their lines: %d of %d covered (%.1f%%)\n",
+              n, lines - missed, lines, lines ? 100 * (lines - missed) / lines : 0 }')
 done

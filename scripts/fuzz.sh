@@ -30,9 +30,10 @@ build=$root/build-fuzz
 CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$build ZORVANT_CMAKE_ARGS=-DZORVANT_FUZZ=ON \
   "$root/scripts/build.sh" >/dev/null
 
-# The starting corpus: the tests' own samples, the data files, the console fonts.
-seeds=$build/seeds
-rm -rf "$seeds"
+# The starting corpus: the tests' own samples, the data files, the console fonts;
+# in a folder of this run's own, which other runs may be reading from theirs.
+seeds=$(mktemp -d "$build/seeds.XXXXXX")
+trap 'rm -rf "$seeds"' EXIT
 mkdir -p "$seeds"/{pcx,flic,psf,midi,save,scores,uinfo,picture}
 (cd "$build" && ZORVANT_FUZZ_SEEDS=$seeds ctest -R 'FuzzCorpus|MidiCorpus' >/dev/null)
 run=$build/run
