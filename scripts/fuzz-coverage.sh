@@ -16,7 +16,7 @@ declare -A sources=(
   [psf]="platform/codecs/psf.cpp"
   [midi]="platform/music/smf.cpp platform/music/sequencer.cpp"
   [save]="game/records/saved_games.cpp game/state/record_codec.cpp"
-  [scores]="game/records/score_b.cpp"
+  [scores]="game/records/score_b.cpp game/state/record_codec.cpp"
   [uinfo]="game/records/user_scr.cpp"
   [picture]="platform/graph/picture_kit.cpp game/toolkit/picture_loader.cpp"
 )
@@ -42,7 +42,10 @@ for target in "${targets[@]}"; do
     "${report[@]}" -show-functions ${sources[$target]} | awk '
       # The files hold more than the reader (writers, screens): the functions
       # the corpus entered at all are the reader it reached.
-      $1 != "TOTAL" && $2 ~ /^[0-9]+$/ && $3 < $2 { n++; lines += $5; missed += $6 }
-      END { printf "functions entered: %d; their lines: %d of %d covered (%.1f%%)\n",
-              n, lines - missed, lines, lines ? 100 * (lines - missed) / lines : 0 }')
+      function share(all, missed) {
+        return sprintf("%d of %d (%.1f%%)", all - missed, all, all ? 100 * (all - missed) / all : 100)
+      }
+      $1 != "TOTAL" && $2 ~ /^[0-9]+$/ && $3 < $2 { n++; r += $2; mr += $3; l += $5; ml += $6; b += $8; mb += $9 }
+      END { printf "functions entered: %d; their lines %s, regions %s, branches %s\n",
+              n, share(l, ml), share(r, mr), share(b, mb) }')
 done
