@@ -6,9 +6,14 @@ namespace fuzz {
 namespace {
 
 constexpr int kMaxFramesPlayed = 512;
+// After the rewind: the ring frame (or the first frame again) and the frame
+// after it. The frames beyond were read in the first pass from the same
+// bytes into a canvas of the same size; nothing the reader does depends on
+// the pixels it drew, so playing them again shows nothing new.
+constexpr int kFramesPlayedAfterRewind = 2;
 
-void playPass(platform::FlicReader& reader, platform::FlicFrame& canvas) {
-  for (int played = 0; played < kMaxFramesPlayed; ++played) {
+void play(platform::FlicReader& reader, platform::FlicFrame& canvas, int frames) {
+  for (int played = 0; played < frames; ++played) {
     if (!reader.nextFrame(canvas)) return;
   }
 }
@@ -19,10 +24,12 @@ void playPass(platform::FlicReader& reader, platform::FlicFrame& canvas) {
 int flicTarget(const uint8_t* data, size_t size) {
   auto reader = platform::FlicReader::open({data, size});
   if (!reader) return 0;
-  platform::FlicFrame canvas;
-  playPass(*reader, canvas);
+  // One canvas for the run, cleared by the reader for each animation.
+  static platform::FlicFrame canvas;
+  canvas.width = 0;
+  play(*reader, canvas, kMaxFramesPlayed);
   reader->rewind();
-  playPass(*reader, canvas);
+  play(*reader, canvas, kFramesPlayedAfterRewind);
   return 0;
 }
 

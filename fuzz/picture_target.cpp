@@ -30,9 +30,13 @@ struct Screen {
   }
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
+  // In memory where the host has a tmpfs for it: the file is written anew for every input.
   static std::filesystem::path NewFolder() {
-    auto path =
-        std::filesystem::temp_directory_path() / ("zv-fuzz-picture-" + std::to_string(::getpid()));
+    std::error_code noShm;
+    const auto base = std::filesystem::is_directory("/dev/shm", noShm)
+                          ? std::filesystem::path("/dev/shm")
+                          : std::filesystem::temp_directory_path();
+    auto path = base / ("zv-fuzz-picture-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path;
   }

@@ -86,9 +86,13 @@ bool applyPacket(ByteReader& in, int count, bool copyWhenPositive, int unit, std
   if (!fits(x, units * unit, static_cast<int>(row.size()))) return false;
   const auto source = in.bytes(static_cast<size_t>(copy ? units * unit : unit));
   if (in.failed()) return false;
-  for (int i = 0; i < units; ++i, x += unit) {
-    std::copy_n(source.begin() + (copy ? i * unit : 0), unit, row.begin() + x);
-  }
+  const auto at = row.begin() + x;
+  const auto length = static_cast<size_t>(units * unit);
+  std::ranges::copy(source, at);
+  // A repeated unit: what the packet has drawn so far, drawn again after itself.
+  for (size_t drawn = source.size(); drawn < length; drawn *= 2)
+    std::copy_n(at, std::min(drawn, length - drawn), at + static_cast<std::ptrdiff_t>(drawn));
+  x += units * unit;
   return true;
 }
 
@@ -464,8 +468,13 @@ Expected<std::span<const uint8_t>, FlicError> FlicReader::frameChunkAt(size_t of
 bool FlicReader::nextFrame(FlicFrame& canvas) {
   if (error_ || atEnd()) return false;
   const size_t pixelCount = static_cast<size_t>(width_) * height_;
-  if (canvas.width != width_ || canvas.height != height_ || canvas.pixels.size() != pixelCount)
-    canvas = FlicFrame{width_, height_, std::vector<uint8_t>(pixelCount), {}, false};
+  if (canvas.width != width_ || canvas.height != height_ || canvas.pixels.size() != pixelCount) {
+    canvas.width = width_;
+    canvas.height = height_;
+    canvas.pixels.assign(pixelCount, 0);  // in the memory it has, when that is enough
+    canvas.palette = {};
+    canvas.paletteChanged = false;
+  }
 
   const auto frame = frameChunkAt(next_);
   if (!frame) {

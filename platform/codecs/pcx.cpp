@@ -1,6 +1,8 @@
 #include "platform/codecs/pcx.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <stdexcept>
 
 #include "platform/codecs/byte_io.h"
@@ -98,7 +100,7 @@ class RleDecoder {
   explicit RleDecoder(std::span<const uint8_t> data) : reader_(data) {}
 
   bool read(std::span<uint8_t> out) {
-    for (uint8_t& byte : out) {
+    while (!out.empty()) {
       while (repeat_ == 0) {
         const uint8_t code = reader_.u8();
         if ((code & kRunFlag) == kRunFlag) {
@@ -110,8 +112,10 @@ class RleDecoder {
         }
         if (reader_.failed()) return false;
       }
-      byte = value_;
-      --repeat_;
+      const size_t run = std::min(static_cast<size_t>(repeat_), out.size());
+      std::fill_n(out.begin(), run, value_);
+      out = out.subspan(run);
+      repeat_ -= static_cast<int>(run);
     }
     return true;
   }
@@ -122,16 +126,44 @@ class RleDecoder {
   int repeat_ = 0;
 };
 
+// The eight bits of a byte, the highest first, as eight bytes of 0 or 1 in
+// memory order: one plane's samples of eight pixels.
+constexpr std::array<uint64_t, 256> kBitsSpread = [] {
+  std::array<uint64_t, 256> spread{};
+  for (int byte = 0; byte < 256; ++byte) {
+    std::array<uint8_t, 8> pixels{};
+    for (int bit = 0; bit < 8; ++bit) pixels[bit] = (byte >> (7 - bit)) & 1;
+    spread[byte] = std::bit_cast<uint64_t>(pixels);
+  }
+  return spread;
+}();
+
+// Eight pixels at a time: each plane's byte spread to its bit of the pixels.
+void unpackBitPlanes(std::span<const uint8_t> line, const Header& header, std::span<uint8_t> row) {
+  for (size_t x = 0; x < row.size(); x += 8) {
+    uint64_t pixels = 0;
+    for (int plane = 0; plane < header.layout.planes; ++plane)
+      pixels |= kBitsSpread[line[plane * header.bytesPerLine + x / 8]] << plane;
+    const auto bytes = std::bit_cast<std::array<uint8_t, 8>>(pixels);
+    std::copy_n(bytes.begin(), std::min<size_t>(8, row.size() - x), row.begin() + x);
+  }
+}
+
+void unpackNibbles(std::span<const uint8_t> line, std::span<uint8_t> row) {
+  for (size_t x = 0; x < row.size(); ++x)
+    row[x] = static_cast<uint8_t>((line[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F);
+}
+
 void unpackScanline(std::span<const uint8_t> line, const Header& header, std::span<uint8_t> row) {
-  const Layout& layout = header.layout;
-  for (int x = 0; x < header.width; ++x) {
-    uint8_t pixel = 0;
-    for (int plane = 0; plane < layout.planes; ++plane) {
-      const uint8_t packed = line[plane * header.bytesPerLine + sampleByte(x, layout)];
-      const uint8_t sample = (packed >> sampleShift(x, layout)) & sampleMask(layout);
-      pixel |= static_cast<uint8_t>(sample << (plane * layout.bitsPerPixel));
-    }
-    row[x] = pixel;
+  switch (header.layout.bitsPerPixel) {
+    case 8:
+      std::copy_n(line.begin(), row.size(), row.begin());
+      return;
+    case 4:
+      unpackNibbles(line, row);
+      return;
+    default:
+      unpackBitPlanes(line, header, row);
   }
 }
 

@@ -160,6 +160,20 @@ TEST(FlicReader, ResizesACanvasOfAnotherSize) {
   EXPECT_EQ(canvas.pixels.size(), 20u);
 }
 
+// A first frame that sets one colour and draws nothing shows what the
+// reader left of the last animation's canvas: nothing, though the pixel
+// count is the same.
+TEST(FlicReader, ClearsACanvasOfAnotherShape) {
+  const auto bytes = buildFlic(kFlc, 5, 4, 40, {{FlicChunk{4, {1, 0, 1, 1, 255, 128, 4}, {}}}});
+  auto reader = openOrFail(bytes);
+  FlicFrame canvas{4, 5, std::vector<uint8_t>(20, 0xAA), {}, false};
+  canvas.palette[7] = {1, 2, 3};
+  ASSERT_TRUE(reader.nextFrame(canvas));
+  EXPECT_EQ(canvas.pixels, std::vector<uint8_t>(20, 0));
+  EXPECT_EQ(canvas.palette[7], (platform::RgbTriple{0, 0, 0}));
+  EXPECT_EQ(canvas.palette[1], (platform::RgbTriple{63, 32, 1}));
+}
+
 std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t at, std::vector<uint8_t> values) {
   std::copy(values.begin(), values.end(), bytes.begin() + at);
   return bytes;
