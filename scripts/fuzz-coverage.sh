@@ -5,7 +5,7 @@
 # fuzz program run once over it), then the line coverage of the reader's own
 # sources over the same corpus: the fuzz programs built again with clang's
 # source coverage into build-fuzz/coverage/, reported by llvm-cov. Run
-# scripts/fuzz.sh first. Needs Debian's llvm besides what fuzz.sh installs.
+# scripts/fuzz.sh first. Installs Debian's llvm when it is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
@@ -20,10 +20,7 @@ declare -A sources=(
   [uinfo]="game/records/user_scr.cpp"
   [picture]="platform/graph/picture_kit.cpp game/toolkit/picture_loader.cpp"
 )
-if ! command -v llvm-cov >/dev/null || ! command -v llvm-profdata >/dev/null; then
-  echo "needs llvm-cov and llvm-profdata: Debian's package llvm" >&2
-  exit 1
-fi
+"$root/scripts/install-deps.sh" llvm
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pcx flic psf midi save scores uinfo picture)
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the game and the tests
-# need and the machine lacks. Works as root and through sudo.
+# need and the machine lacks, and the packages named as arguments (what one
+# script alone needs). Works as root and through sudo.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth
   clang-format
   desktop-file-utils appstream groff-base
+  "$@"
 )
 
 missing=()
