@@ -8,8 +8,6 @@
 #include "game/records/user_scr.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
-#include "game/toolkit/hamster.h"
-#include "game/toolkit/windows.h"
 #include "game/well/level.h"
 
 namespace game {
@@ -29,11 +27,7 @@ constexpr MessageLine kNameNotFound[] = {
 
 void SavedGameContinue::ContinueSavedGame() {
   GameState& s = p_.state;
-  s.ZorvRegGame = true;
-  HHide(p_.gui.hams());
-  s.GridOn = false;
-  s.BankFull = false;
-  p_.MenuWin.Close();
+  p_.regularGame.LeaveMenu();
   const int16_t player = p_.users.ContinueUserInfo();
   if (player == kNoSave) return sayNameNotFound();
   if (player != kSaveExists) return;

@@ -7,7 +7,6 @@ namespace game {
 struct GameState;
 class KeyDefinition;
 class Obj3DGui;
-class Obj3DWindowHead;
 class RandomSource;
 class ReadFont;
 class RegularGame;
@@ -26,7 +25,6 @@ class SavedGameContinue {
     UserScr& users;
     ZSaveG& saves;
     KeyDefinition& keyDialog;
-    Obj3DWindowHead& MenuWin;
     RobotEntrance& entrance;
     RegularGame& regularGame;
   };

@@ -14,6 +14,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/well/next_piece.h"
 #include "game/well/shapes.h"
@@ -114,6 +115,16 @@ FallingPiece::FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random
       keys_(keys),
       rows_(rows),
       gameOver_(gameOver) {}
+
+void FallingPiece::OpenWell() {
+  s_.BankFull = false;
+  well_.InitGameWin();
+  well_.ToGameWin();
+  s_.BlockDelay = s_.GlbDelay;
+  s_.GameOver = false;
+  HHide(gui_.hams());
+  well_.RefreshScr();
+}
 
 void FallingPiece::StartBlock() {
   char Key = ' ';

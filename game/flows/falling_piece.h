@@ -37,6 +37,9 @@ class FallingPiece {
                RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
                GameOverFlow& gameOver);
 
+  // The well drawn afresh for a game's first piece: bank and game over
+  // cleared, the level's pace taken, the mouse pointer hidden.
+  void OpenWell();
   // Runs pieces until a new one does not fit (GameOver and Escaped set), a
   // row check reaches the level's target (NextLevel set, Escaped clear) or
   // the player leaves with Escape (Escaped set).

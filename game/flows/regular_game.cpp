@@ -48,11 +48,7 @@ int16_t ToLevelMenu(MenuChooser& menus) {
 
 void RegularGame::StartAllOver() {
   GameState& s = p_.state;
-  s.ZorvRegGame = true;
-  HHide(p_.gui.hams());
-  s.GridOn = false;
-  s.BankFull = false;
-  p_.MenuWin.Close();
+  LeaveMenu();
   const int16_t level = ToLevelMenu(p_.menus);
   if (level == kCancelled) return;
   InitGame2Start(s.ZGame);
@@ -100,18 +96,21 @@ void RegularGame::setUpNewGame(int16_t level) {
   AddHinder(s, p_.random, p_.well, static_cast<int16_t>(game.GLevel));
 }
 
+void RegularGame::LeaveMenu() {
+  GameState& s = p_.state;
+  s.ZorvRegGame = true;
+  HHide(p_.gui.hams());
+  s.GridOn = false;
+  s.BankFull = false;
+  p_.MenuWin.Close();
+}
+
 void RegularGame::PlayGame() {
   GameState& s = p_.state;
   p_.music.ChooseMusicByLev(s.ZGame.GLevel);
   s.ZGame.Board = s.Board;
   p_.saves.SaveGame(s.ZGame);
-  s.BankFull = false;
-  p_.well.InitGameWin();
-  p_.well.ToGameWin();
-  s.BlockDelay = s.GlbDelay;
-  s.GameOver = false;
-  HHide(p_.gui.hams());
-  p_.well.RefreshScr();
+  p_.fallingPiece.OpenWell();
   s.NeXTShape = static_cast<int16_t>(p_.random.R(kFirstShapes) + 1);
   do {
     p_.fallingPiece.StartBlock();

@@ -53,6 +53,9 @@ class RegularGame {
   // The level's music, the save of its start, then pieces, row checks and
   // level changes until the player leaves or the game is over.
   void PlayGame();
+  // A regular game begins: the main menu closed, the grid off, the bank
+  // free, the mouse pointer hidden.
+  void LeaveMenu();
 
  private:
   // "Name already exists!": true when the player chose to overwrite.

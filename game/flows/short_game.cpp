@@ -9,7 +9,6 @@
 #include "game/records/score_b.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
-#include "game/toolkit/hamster.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/well/hinder.h"
 #include "game/well/level.h"
@@ -58,13 +57,7 @@ void ShortGame::setUp(int32_t level) {
   p_.entrance.ControlRobot(false);
   RandomBlock(s, p_.random, p_.well, s.BlockHeight);
   AddHinder(s, p_.random, p_.well, static_cast<int16_t>(game.GLevel));
-  s.BankFull = false;
-  p_.well.InitGameWin();
-  p_.well.ToGameWin();
-  s.BlockDelay = s.GlbDelay;
-  s.GameOver = false;
-  HHide(p_.gui.hams());
-  p_.well.RefreshScr();
+  p_.fallingPiece.OpenWell();
 }
 
 void ShortGame::play() {

@@ -93,7 +93,6 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
                     .users = users,
                     .saves = saves,
                     .keyDialog = keyDialog,
-                    .MenuWin = MenuWin,
                     .entrance = entrance,
                     .regularGame = regularGame}),
       shortGame({.gui = gui,

@@ -127,7 +127,8 @@ const Frame& FrameComposer::compose(const VideoMemory& video, const MouseState& 
                      page.size() != shown_->page.size();
   if (whole) {
     composeFrame(video, mouse, micros, frame_);
-    shown_.reset(new Shown{video.mode(), colours, cursor, {page.begin(), page.end()}});
+    shown_ =
+        std::make_unique<Shown>(Shown{video.mode(), colours, cursor, {page.begin(), page.end()}});
     changed_.assign(static_cast<size_t>(frame_.height), true);
     return frame_;
   }

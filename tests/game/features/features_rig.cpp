@@ -42,6 +42,21 @@ void FeaturesRig::setUpPlay() {
   entrance.ControlRobot(true);
 }
 
+void FeaturesRig::scatterBlocksUnderABar() {
+  for (int16_t y = 18; y <= MaxIconY; ++y) {
+    for (int16_t x = 0; x <= s.GameIconX; ++x) {
+      if ((x * 5 + y * 3) % 7 != 0) {
+        PlotBlock(s, well, x, y, static_cast<BlkNumType>(1 + (x + y) % 12));
+      }
+    }
+  }
+  s.ZShape = 1;
+  s.Phase = 1;
+  s.ZX = 6;
+  s.ZY = 4;
+  s.CurrBlkData.fill(9);
+}
+
 bool FeaturesRig::screenShowsBoard() {
   for (int y = 0; y <= MaxIconY; ++y) {
     for (int x = 0; x <= s.GameIconX; ++x) {

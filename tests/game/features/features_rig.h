@@ -64,6 +64,10 @@ struct FeaturesRig : PanelRig {
   // the background when empty.
   bool screenShowsBoard();
   uint8_t cellPixel(int x, int y) { return pixel(12 + 13 * x + 5, 12 + 13 * y + 5); }
+  // A well of play for the galleries: the rows from 18 down scattered with
+  // blocks of every colour, and the bar standing at column 6, row 4, in
+  // colour 9 (not drawn).
+  void scatterBlocksUnderABar();
 
   PascalRandom steady{0};
   ForwardingRandom random{steady};

@@ -24,18 +24,7 @@ void setUpGame(PlayRig& rig) {
   rig.s.ZGame.Bank = 1;
   ResetKeyDef(rig.s.ZGame.KeyDef);
   rig.start(15);
-  for (int16_t y = 18; y <= MaxIconY; ++y) {
-    for (int16_t x = 0; x <= rig.s.GameIconX; ++x) {
-      if ((x * 5 + y * 3) % 7 != 0) {
-        PlotBlock(rig.s, rig.well, x, y, static_cast<BlkNumType>(1 + (x + y) % 12));
-      }
-    }
-  }
-  rig.s.ZShape = 1;
-  rig.s.Phase = 1;
-  rig.s.ZX = 6;
-  rig.s.ZY = 4;
-  rig.s.CurrBlkData.fill(9);
+  rig.scatterBlocksUnderABar();
   DrawPiece(rig.s, rig.well);
 }
 

@@ -63,12 +63,16 @@ struct WholeGameTest : ::testing::Test {
     SaveGameRec game;
     uint8_t GameIconX, GlbDelay;
     uint16_t rbuf;
+    bool GridOn;
   };
-  Conditions conditions() { return {rig.s.ZGame, rig.s.GameIconX, rig.s.GlbDelay, rig.s.rbuf}; }
+  Conditions conditions() {
+    return {rig.s.ZGame, rig.s.GameIconX, rig.s.GlbDelay, rig.s.rbuf, rig.s.GridOn};
+  }
   void escapeAndContinue(Conditions& left, Conditions& found) {
     rig.machine.pressKey(rig.machine.micros(), keys::Escape);
     rig.atNextWait([&] {
       left = conditions();
+      rig.s.GridOn = true;  // as the grid key left it
       // The menu again (its item is still 3 after a new game, 4 after a
       // continued one): "Continue Saved Game", the name, the keys, no music.
       const bool down = rig.s.GlbBar == 3;
@@ -264,6 +268,7 @@ TEST_F(WholeGameTest, AGameLeftWithEscapeContinuesExactlyAsItWasLeft) {
   EXPECT_EQ(found.GameIconX, left.GameIconX);
   EXPECT_EQ(found.GlbDelay, left.GlbDelay);
   EXPECT_EQ(found.rbuf, left.rbuf);
+  EXPECT_FALSE(found.GridOn) << "a game begins without the grid";
 }
 
 TEST_F(WholeGameTest, AWorld2GameContinuesWithTheWidthSpeedAndRangeItWasLeftWith) {
