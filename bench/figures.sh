@@ -64,6 +64,8 @@ rm -rf "$home"
 
 echo "== The game in a window: start-up, in play with music ($seconds s), key to frame"
 "$build/bench/play-cpu" "$seconds"
+echo "-- the same on the exact FM chip (opl = nuked)"
+"$build/bench/play-cpu" "$seconds" --opl nuked | grep "in play"
 
 echo "== Key event to the program's read"
 "$build/bench/key-latency" 40 | tail -1

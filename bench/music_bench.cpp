@@ -1,15 +1,16 @@
 // music_bench [TUNE ...] [benchmark flags]: what the music costs, for each
-// whole tune (by default every *.SQC of the game's run folder), as seconds of
-// music per second of CPU:
+// whole tune (by default every *.SQC of the game's run folder) on each
+// emulation of the FM chip, as seconds of music per second of CPU:
 //   mix_x    the machine's mix of speaker and music card, in the audio
 //            device's buffers: sequencer, voice allocation, chip, mixing
-//   chip_x   AdPlug's Nuked OPL3 alone (CNemuopl) given the same register
-//            writes at the same frames
+//   chip_x   the emulator alone as AdPlug drives it (CWemuopl, CNemuopl)
+//            given the same register writes at the same frames
 //   added_%  how much more the mix costs than the bare chip
 // The two run buffer by buffer in turn, so that a busy host slows both
 // alike. Where the music falls silent the machine's chip rests, which the
 // bare chip cannot: rests_% is the share of such buffers.
 #include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::MusicDevice;
+using platform::OplEmulator;
+
+struct Emulator {
+  const char* name;
+  OplEmulator emulator;
+};
+constexpr Emulator kEmulators[] = {{"woody", OplEmulator::Woody}, {"nuked", OplEmulator::Nuked}};
 
 constexpr size_t kBufferFrames = 960;  // the audio device's buffer
 constexpr double kRate = MusicDevice::kSampleRate;
@@ -70,13 +79,19 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+std::unique_ptr<Copl> AdplugChip(OplEmulator emulator) {
+  constexpr int rate = MusicDevice::kSampleRate;
+  if (emulator == OplEmulator::Nuked) return std::make_unique<CNemuopl>(rate);
+  return std::make_unique<CWemuopl>(rate, true, true);
+}
+
 // The bare chip, replaying a tune's register writes at their frames.
 class BareChip {
  public:
-  explicit BareChip(const Tune& tune) : tune_(tune), chip_(MusicDevice::kSampleRate) {}
+  BareChip(const Tune& tune, OplEmulator emulator) : tune_(tune), chip_(AdplugChip(emulator)) {}
 
   void restart() {
-    chip_.init();
+    chip_->init();
     frame_ = 0;
     next_ = 0;
   }
@@ -85,11 +100,11 @@ class BareChip {
     const uint64_t end = frame_ + frames;
     while (frame_ < end) {
       for (; next_ < tune_.writes.size() && tune_.writes[next_].frame <= frame_; ++next_) {
-        chip_.write(tune_.writes[next_].reg, tune_.writes[next_].value);
+        chip_->write(tune_.writes[next_].reg, tune_.writes[next_].value);
       }
       const uint64_t due = next_ < tune_.writes.size() ? tune_.writes[next_].frame : end;
       const auto span = static_cast<int>(std::min(due, end) - frame_);
-      chip_.update(stereo, span);
+      chip_->update(stereo, span);
       stereo += 2 * span;
       frame_ += static_cast<uint64_t>(span);
     }
@@ -97,16 +112,18 @@ class BareChip {
 
  private:
   const Tune& tune_;
-  CNemuopl chip_;
+  std::unique_ptr<Copl> chip_;
   uint64_t frame_ = 0;
   size_t next_ = 0;
 };
 
 // The whole tune, buffer by buffer, each buffer once through the machine's mix
 // and once through the bare chip: taken in turn, the two see the same host.
-void music(benchmark::State& state, const Tune& tune) {
-  platform::HeadlessMachine machine;
-  BareChip bare(tune);
+void music(benchmark::State& state, const Tune& tune, OplEmulator emulator) {
+  platform::MachineSettings settings = platform::HeadlessMachine::defaultSettings();
+  settings.oplEmulator = emulator;
+  platform::HeadlessMachine machine(settings);
+  BareChip bare(tune, emulator);
   std::vector<int16_t> buffer(2 * kBufferFrames);
   double mixCpu = 0, chipCpu = 0;
   for (auto _ : state) {
@@ -133,7 +150,8 @@ void music(benchmark::State& state, const Tune& tune) {
       100.0 * static_cast<double>(tune.restingFrames) / static_cast<double>(tune.frames);
 }
 
-// The console's report, and last the mix over the bare chip for all tunes.
+// The console's report, and last the mix over the bare chip for all tunes, on
+// each emulator.
 class OverheadReporter : public benchmark::ConsoleReporter {
  public:
   // In colour on a terminal only.
@@ -145,24 +163,31 @@ class OverheadReporter : public benchmark::ConsoleReporter {
       if (!median && run.run_type != Run::RT_Iteration) continue;
       const auto mix = run.counters.find("mix_x"), chip = run.counters.find("chip_x");
       if (mix == run.counters.end() || chip == run.counters.end()) continue;
-      figures_[run.run_name.str()] = {mix->second.value, chip->second.value};
+      // "music/EMULATOR/TUNE"
+      const std::string name = run.run_name.str();
+      const size_t from = name.find('/') + 1;
+      figures_[name.substr(from, name.find('/', from) - from)].push_back(
+          {mix->second.value, chip->second.value});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double mixCpu = 0, chipCpu = 0;  // per second of music, over the tunes
-    for (const auto& [name, figure] : figures_) {
-      mixCpu += 1.0 / figure.first;
-      chipCpu += 1.0 / figure.second;
+    for (const auto& [emulator, tunes] : figures_) {
+      double mixCpu = 0, chipCpu = 0;  // per second of music, over the tunes
+      for (const auto& [mix, chip] : tunes) {
+        mixCpu += 1.0 / mix;
+        chipCpu += 1.0 / chip;
+      }
+      const auto count = static_cast<double>(tunes.size());
+      std::printf(
+          "all tunes on %s: music %.1fx real time, bare chip %.1fx: the mix adds %+.1f %%\n",
+          emulator.c_str(), count / mixCpu, count / chipCpu, 100.0 * (mixCpu / chipCpu - 1.0));
     }
-    if (figures_.empty()) return;
-    std::printf("all tunes: music %.1fx real time, bare chip %.1fx: the mix adds %+.1f %%\n",
-                static_cast<double>(figures_.size()) / mixCpu,
-                static_cast<double>(figures_.size()) / chipCpu, 100.0 * (mixCpu / chipCpu - 1.0));
   }
 
  private:
-  std::map<std::string, std::pair<double, double>> figures_;  // mix_x, chip_x
+  // mix_x and chip_x of each tune, by emulator
+  std::map<std::string, std::vector<std::pair<double, double>>> figures_;
 };
 
 std::vector<fs::path> gameTunes() {
@@ -199,9 +224,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: music_bench [TUNE.SQC ...] (no tunes in %s)\n", ZORVANT_GAME_DIR);
     return 2;
   }
-  for (const Tune& tune : tunes) {
-    benchmark::RegisterBenchmark(("music/" + tune.name).c_str(), music, tune)
-        ->Unit(benchmark::kMillisecond);
+  for (const auto& [name, emulator] : kEmulators) {
+    for (const Tune& tune : tunes) {
+      benchmark::RegisterBenchmark(("music/" + std::string(name) + "/" + tune.name).c_str(), music,
+                                   tune, emulator)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   OverheadReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

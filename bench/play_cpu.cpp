@@ -1,4 +1,5 @@
-// play-cpu [SECONDS]: ZORVANT_II in a window, measured from outside as a
+// play-cpu [SECONDS [OPTION...]]: ZORVANT_II in a window, with the options given
+// ("--opl nuked"), measured from outside as a
 // player meets it. The program starts with /T in a folder of its own holding
 // the run folder's data files; a second connection to the X server watches
 // its window and sends it keys as a window manager would. The lines give:
@@ -58,12 +59,18 @@ fs::path GameFolder() {
   return folder;
 }
 
-pid_t StartGame(const fs::path& folder) {
+pid_t StartGame(const fs::path& folder, std::vector<char*> options) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(folder.c_str()) != 0) _exit(127);
-  const std::string program = (fs::path(ZORVANT_GAME_DIR) / "ZORVANT_II").string();
-  execl(program.c_str(), program.c_str(), "PLAY", "/T", static_cast<char*>(nullptr));
+  // The port's own settings at their defaults, whatever the host's are.
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  std::string program = (fs::path(ZORVANT_GAME_DIR) / "ZORVANT_II").string();
+  char play[] = "PLAY", quick[] = "/T";
+  options.insert(options.begin(), {program.data(), play, quick});
+  options.push_back(nullptr);
+  execv(program.c_str(), options.data());
   _exit(127);
 }
 
@@ -306,9 +313,9 @@ void MeasurePlay(GameWindow& window, pid_t pid, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc == 2 ? std::atof(argv[1]) : 20.0;
+  const double seconds = argc >= 2 ? std::atof(argv[1]) : 20.0;
   if (seconds <= 0) {
-    std::fprintf(stderr, "usage: play-cpu [SECONDS]\n");
+    std::fprintf(stderr, "usage: play-cpu [SECONDS [OPTION...]]\n");
     return 2;
   }
   GameWindow window;
@@ -318,7 +325,7 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = GameFolder();
   const auto start = Clock::now();
-  const pid_t pid = StartGame(folder);
+  const pid_t pid = StartGame(folder, {argv + std::min(argc, 2), argv + argc});
   bool measured = MeasureStart(window, start) && StartPlaying(window);
   if (measured)
     MeasurePlay(window, pid, seconds);

@@ -17,7 +17,7 @@ constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run a
 
 Machine::Machine(MachineSettings settings)
     : settings_(settings),
-      music_(std::make_unique<MusicDevice>()),
+      music_(std::make_unique<MusicDevice>(settings.oplEmulator)),
       quitHandler_([] { throw ProgramExit{0}; }) {
   speaker_.setLowPass(settings_.speakerLowPass);
   mouse_.followMode(video_.mode());

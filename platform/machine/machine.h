@@ -51,6 +51,7 @@ struct MachineSettings {
   bool speakerLowPass = true;
   float speakerVolume = 0.35f;
   float musicVolume = 1.0f;
+  OplEmulator oplEmulator = kDefaultOplEmulator;
 };
 
 // Everything the DOS program got from its hardware, BIOS and DOS: video memory,

@@ -28,8 +28,10 @@ constexpr size_t kQueuedCommands = 1024;
 }  // namespace
 
 struct MusicDevice::Impl {
+  explicit Impl(OplEmulator emulator) : chip(kSampleRate, emulator) {}
+
   // --- The audio side's own.
-  OplChip chip{kSampleRate};
+  OplChip chip;
   FmSynth synth{chip};
   Sequencer sequencer;
   // The notes that were held when playing stopped, to sound on resume.
@@ -149,7 +151,7 @@ struct MusicDevice::Impl {
   }
 };
 
-MusicDevice::MusicDevice() : impl_(std::make_unique<Impl>()) {}
+MusicDevice::MusicDevice(OplEmulator emulator) : impl_(std::make_unique<Impl>(emulator)) {}
 
 MusicDevice::~MusicDevice() = default;
 

@@ -21,7 +21,7 @@ class MusicDevice {
  public:
   static constexpr int kSampleRate = 48000;
 
-  MusicDevice();
+  explicit MusicDevice(OplEmulator emulator = kDefaultOplEmulator);
   ~MusicDevice();
   MusicDevice(const MusicDevice&) = delete;
   MusicDevice& operator=(const MusicDevice&) = delete;

@@ -1,11 +1,6 @@
 #include "platform/music/opl_chip.h"
 
-extern "C" {
-#include <adplug/nukedopl.h>
-}
-
 #include <algorithm>
-#include <iterator>
 
 namespace platform {
 namespace {
@@ -13,23 +8,18 @@ namespace {
 constexpr uint16_t kOpl3Enable = 0x105;
 // Beyond this many queued writes they are merged, keeping memory bounded.
 // Twice the register count, so merging runs at most every few hundred writes;
-// the emulator queues up to 1024 writes itself.
+// Nuked's emulator queues up to 1024 writes of its own.
 constexpr size_t kMaxPending = 2 * OplChip::kRegisters;
 // How often a sounding chip looks whether it has come to rest.
 constexpr size_t kRestCheckFrames = 256;
-// An envelope at its floor: the operator adds nothing to the sound.
-constexpr int kEnvelopeFloor = 0x1FF;
-// A write the emulator has queued but not yet applied.
-constexpr uint16_t kQueuedWrite = 0x200;
 
 }  // namespace
 
-struct OplChip::Emulator {
-  opl3_chip chip{};
-};
+std::unique_ptr<OplCore> MakeOplCore(OplEmulator emulator, int sampleRate) {
+  return emulator == OplEmulator::Nuked ? MakeNukedCore(sampleRate) : MakeWoodyCore(sampleRate);
+}
 
-OplChip::OplChip(int sampleRate)
-    : emulator_(std::make_unique<Emulator>()), sampleRate_(sampleRate) {
+OplChip::OplChip(int sampleRate, OplEmulator emulator) : core_(MakeOplCore(emulator, sampleRate)) {
   pending_.reserve(kMaxPending);
   reset();
 }
@@ -37,7 +27,7 @@ OplChip::OplChip(int sampleRate)
 OplChip::~OplChip() = default;
 
 void OplChip::reset() {
-  OPL3_Reset(&emulator_->chip, static_cast<Bit32u>(sampleRate_));
+  core_->reset();
   registers_.fill(0);
   emulated_.fill(0);
   pending_.clear();
@@ -61,7 +51,7 @@ void OplChip::settle() {
 
 void OplChip::sendPending() {
   for (const auto& [reg, value] : pending_) {
-    OPL3_WriteRegBuffered(&emulator_->chip, reg, value);
+    core_->write(reg, value);
     emulated_[reg] = value;
     if (observer_) observer_(framesGenerated_, reg, value);
   }
@@ -69,24 +59,16 @@ void OplChip::sendPending() {
   pending_.clear();
 }
 
-bool OplChip::emulatorAtRest() const {
-  const opl3_chip& chip = emulator_->chip;
-  if (chip.writebuf[chip.writebuf_cur].reg & kQueuedWrite) return false;
-  return std::all_of(std::begin(chip.slot), std::end(chip.slot), [](const opl3_slot& slot) {
-    return slot.key == 0 && slot.eg_rout == kEnvelopeFloor;
-  });
-}
-
 bool OplChip::generate(int16_t* stereo, size_t frames) {
   sendPending();
   const bool sounded = !resting_;
   while (frames > 0 && !resting_) {
     const size_t chunk = std::min(frames, kRestCheckFrames);
-    OPL3_GenerateStream(&emulator_->chip, stereo, static_cast<Bit32u>(chunk));
+    core_->generate(stereo, chunk);
     stereo += 2 * chunk;
     frames -= chunk;
     framesGenerated_ += chunk;
-    resting_ = emulatorAtRest();
+    resting_ = core_->atRest();
   }
   std::fill_n(stereo, 2 * frames, int16_t{0});
   framesGenerated_ += frames;

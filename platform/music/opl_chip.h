@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/music/opl_core.h"
+
 namespace platform {
 
-// The emulated OPL3 (AdPlug's Nuked OPL3, driven as its CNemuopl does) in OPL3
-// mode, with a copy of its registers; 0x100-0x1FF are the second bank. Writes
-// reach the emulator in order just before it next generates sound. Writes
+// An emulated OPL3 (see OplEmulator) in OPL3 mode, with a copy of its registers; 0x100-0x1FF are
+// the second bank. Writes reach the emulator in order just before it next generates sound. Writes
 // made while time passes without synthesis are merged into the final register
 // values, so skipping ahead never replays stale notes.
 //
@@ -26,7 +27,7 @@ class OplChip {
   // chip's start, whose sound it shapes first.
   using WriteObserver = std::function<void(uint64_t frame, uint16_t reg, uint8_t value)>;
 
-  explicit OplChip(int sampleRate);
+  explicit OplChip(int sampleRate, OplEmulator emulator = kDefaultOplEmulator);
   ~OplChip();
   OplChip(const OplChip&) = delete;
   OplChip& operator=(const OplChip&) = delete;
@@ -46,13 +47,9 @@ class OplChip {
   void observeWrites(WriteObserver observer) { observer_ = std::move(observer); }
 
  private:
-  struct Emulator;
-
   void sendPending();
-  bool emulatorAtRest() const;
 
-  std::unique_ptr<Emulator> emulator_;
-  int sampleRate_;
+  std::unique_ptr<OplCore> core_;
   std::array<uint8_t, kRegisters> registers_{};
   std::array<uint8_t, kRegisters> emulated_{};  // as last sent to the emulator
   std::vector<std::pair<uint16_t, uint8_t>> pending_;

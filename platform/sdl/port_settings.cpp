@@ -66,12 +66,38 @@ std::string onOffText(bool on) {
   return on ? "on" : "off";
 }
 
-struct RendererName {
+// A setting that is one of a few names.
+template <typename Value>
+struct Named {
   std::string_view name;
-  Renderer renderer;
+  Value value;
 };
-constexpr RendererName kRendererNames[] = {
+constexpr Named<Filter> kFilterNames[] = {{"nearest", Filter::Nearest}, {"smooth", Filter::Smooth}};
+constexpr Named<Renderer> kRendererNames[] = {
     {"auto", Renderer::Auto}, {"gpu", Renderer::Gpu}, {"software", Renderer::Software}};
+constexpr Named<OplEmulator> kOplNames[] = {{"woody", OplEmulator::Woody},
+                                            {"nuked", OplEmulator::Nuked}};
+
+// "a, b or c"
+template <typename Value, size_t N>
+std::string listed(const Named<Value> (&names)[N]) {
+  std::string list(names[0].name);
+  for (size_t i = 1; i < N; ++i) list += (i + 1 == N ? " or " : ", ") + std::string(names[i].name);
+  return list;
+}
+
+template <typename Value, size_t N>
+Result choice(Value& field, std::string_view value, const Named<Value> (&names)[N]) {
+  const auto found = std::ranges::find(names, lower(value), &Named<Value>::name);
+  if (found == std::end(names)) return "\"" + std::string(value) + "\" is not " + listed(names);
+  field = found->value;
+  return std::nullopt;
+}
+
+template <typename Value, size_t N>
+std::string nameOf(Value value, const Named<Value> (&names)[N]) {
+  return std::string(std::ranges::find(names, value, &Named<Value>::value)->name);
+}
 
 // One key of the file: how it reads and writes its value, and what it is.
 struct Key {
@@ -105,14 +131,8 @@ const std::vector<Key>& keys() {
       {"filter", "nearest|smooth", "crisp or soft pixels",
        "How the pixels are enlarged: nearest (crisp, every pixel the same size) or smooth\n"
        "# (soft, as on a monitor of the time).",
-       [](PortSettings& s, std::string_view v) -> Result {
-         const std::string f = lower(v);
-         if (f != "nearest" && f != "smooth")
-           return "\"" + std::string(v) + "\" is not nearest or smooth";
-         s.filter = f == "nearest" ? Filter::Nearest : Filter::Smooth;
-         return std::nullopt;
-       },
-       [](const PortSettings& s) { return s.filter == Filter::Nearest ? "nearest" : "smooth"; }},
+       [](PortSettings& s, std::string_view v) { return choice(s.filter, v, kFilterNames); },
+       [](const PortSettings& s) { return nameOf(s.filter, kFilterNames); }},
       {"aspect", "on|off", "a 4:3 picture, or square pixels",
        "A 4:3 picture, the shape of the monitors of the time: on, or off for square pixels.",
        [](PortSettings& s, std::string_view v) { return onOff(s.aspect4x3, v); },
@@ -136,17 +156,13 @@ const std::vector<Key>& keys() {
       {"renderer", "auto|gpu|software", "what draws the picture",
        "What draws the picture: gpu, software (SDL's own drawing), or auto: the gpu where\n"
        "# the machine has a graphics device, software elsewhere.",
-       [](PortSettings& s, std::string_view v) -> Result {
-         const auto found = std::ranges::find(kRendererNames, lower(v), &RendererName::name);
-         if (found == std::end(kRendererNames))
-           return "\"" + std::string(v) + "\" is not auto, gpu or software";
-         s.renderer = found->renderer;
-         return std::nullopt;
-       },
-       [](const PortSettings& s) {
-         return std::string(
-             std::ranges::find(kRendererNames, s.renderer, &RendererName::renderer)->name);
-       }},
+       [](PortSettings& s, std::string_view v) { return choice(s.renderer, v, kRendererNames); },
+       [](const PortSettings& s) { return nameOf(s.renderer, kRendererNames); }},
+      {"opl", "woody|nuked", "the FM chip's emulation for the music",
+       "The FM chip's emulation for the music: woody (DOSBox's, light on the CPU) or nuked\n"
+       "# (exact to the real chip, about three times the CPU).",
+       [](PortSettings& s, std::string_view v) { return choice(s.opl, v, kOplNames); },
+       [](const PortSettings& s) { return nameOf(s.opl, kOplNames); }},
   };
   return table;
 }
@@ -325,6 +341,7 @@ void ApplyTo(const PortSettings& port, SdlSettings& sdl, MachineSettings& machin
   sdl.audioBufferFrames = port.audioBuffer;
   sdl.gamepads = port.gamepad;
   machine.musicVolume = static_cast<float>(port.musicVolume) / 100.0f;
+  machine.oplEmulator = port.opl;
   // 100 % is the machine's own balance of the speaker's square wave against the music.
   machine.speakerVolume =
       MachineSettings{}.speakerVolume * static_cast<float>(port.speakerVolume) / 100.0f;

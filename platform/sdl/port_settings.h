@@ -23,6 +23,7 @@ struct PortSettings {
   int audioBuffer = SdlSettings{}.audioBufferFrames;  // sample frames
   bool gamepad = true;
   Renderer renderer = Renderer::Auto;
+  OplEmulator opl = kDefaultOplEmulator;
   bool operator==(const PortSettings&) const = default;
 };
 

@@ -59,8 +59,8 @@ struct Heard {
 };
 
 // One pass of the tune on the music device, measured.
-Heard listen(const std::string& name) {
-  Heard heard{name};
+Heard listen(const std::string& name, platform::OplEmulator emulator) {
+  Heard heard{name + (emulator == platform::OplEmulator::Nuked ? " on nuked" : " on woody")};
   const auto smf = readTune(name);
   heard.bytes = smf.size();
   const auto parsed = platform::parseSmf(smf);
@@ -69,7 +69,7 @@ Heard listen(const std::string& name) {
   heard.parsed = true;
   heard.seconds = static_cast<double>(sequence->endFrame) / kRate;
   heard.voices = tunec::mostVoices(*sequence);
-  const auto stereo = tunec::renderLooping(smf, sequence->endFrame + kSeamFrames);
+  const auto stereo = tunec::renderLooping(smf, sequence->endFrame + kSeamFrames, emulator);
   if (!stereo) return heard;
   heard.played = true;
   const std::span<const int16_t> pass(stereo->data(), 2 * sequence->endFrame);
@@ -86,22 +86,29 @@ Heard listen(const std::string& name) {
   return heard;
 }
 
-// Each tune renders on its own device, all at once, once for every test.
-const std::vector<Heard>& listenToAll() {
-  static const std::vector<Heard> all = [] {
-    std::vector<std::future<Heard>> pending;
-    for (const auto& name : kTunes) {
-      pending.push_back(std::async(std::launch::async, listen, name));
-    }
-    std::vector<Heard> heard;
-    for (auto& p : pending) heard.push_back(p.get());
-    return heard;
-  }();
-  return all;
+// Each tune renders on its own device, all at once.
+std::vector<Heard> listenToAll(platform::OplEmulator emulator) {
+  std::vector<std::future<Heard>> pending;
+  for (const auto& name : kTunes) {
+    pending.push_back(std::async(std::launch::async, listen, name, emulator));
+  }
+  std::vector<Heard> heard;
+  for (auto& p : pending) heard.push_back(p.get());
+  return heard;
 }
 
+// The tunes as the real chip plays them, once for every test.
+const std::vector<Heard>& onTheExactChip() {
+  static const std::vector<Heard> heard = listenToAll(platform::OplEmulator::Nuked);
+  return heard;
+}
+
+// On either emulation of the chip, though the lighter one's noise drums are
+// louder by about 2 dB.
 TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
-  for (const Heard& tune : listenToAll()) {
+  std::vector<Heard> heard = onTheExactChip();
+  std::ranges::copy(listenToAll(platform::OplEmulator::Woody), std::back_inserter(heard));
+  for (const Heard& tune : heard) {
     SCOPED_TRACE(tune.name);
     ASSERT_GT(tune.bytes, 0u) << "missing";
     EXPECT_LT(tune.bytes, 65536u);
@@ -117,8 +124,10 @@ TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
   }
 }
 
+// As composed for the real chip: the lighter emulation's louder drums, in the
+// middle, make the sides a little more alike.
 TEST(Tunes, EveryTuneSpreadsItsPartsAcrossTheSidesAndStaysWholeInMono) {
-  for (const Heard& tune : listenToAll()) {
+  for (const Heard& tune : onTheExactChip()) {
     SCOPED_TRACE(tune.name);
     ASSERT_TRUE(tune.played);
     EXPECT_LT(tune.correlation, kMostStereoCorrelation);

@@ -248,8 +248,9 @@ std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const 
   return std::nullopt;
 }
 
-std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames) {
-  platform::MusicDevice device;
+std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames,
+                                                  platform::OplEmulator emulator) {
+  platform::MusicDevice device(emulator);
   device.setLoop(true);
   if (!device.play(smf)) return std::nullopt;
   std::vector<int16_t> stereo(2 * frames);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/music/opl_core.h"
 #include "platform/music/smf.h"
 
 namespace tunec {
@@ -16,7 +17,9 @@ namespace tunec {
 
 // The first `frames` of a tune looping on the game's music device, as
 // interleaved stereo; nothing when the device refuses the file.
-std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames);
+std::optional<std::vector<int16_t>> renderLooping(
+    std::span<const uint8_t> smf, size_t frames,
+    platform::OplEmulator emulator = platform::kDefaultOplEmulator);
 
 // Level of a 16-bit amplitude against full scale.
 double dbfs(double amplitude);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "platform/music/fm_synth.h"
@@ -15,10 +17,12 @@ using test::kAudible;
 
 constexpr size_t kBlock = 512;  // an audio device's buffer
 constexpr uint8_t kOrgan = 16;  // sustains as long as its key is held
-// Register writes reach the emulated chip a few dozen samples after they are made.
+// Register writes reach the emulated chip at most a few dozen samples after
+// they are made.
 constexpr size_t kChipLatency = 100;
 
-class OplChipRest : public ::testing::Test {
+// Each emulation of the chip.
+class EmulatedChip : public ::testing::TestWithParam<OplEmulator> {
  protected:
   // One device buffer: its sound, and whether the chip made it.
   struct Block {
@@ -32,11 +36,11 @@ class OplChipRest : public ::testing::Test {
   }
   void organNote(bool on) { synth.handle({0, static_cast<uint8_t>(on ? 0x90 : 0x80), 60, 100}); }
 
-  OplChip chip{MusicDevice::kSampleRate};
+  OplChip chip{MusicDevice::kSampleRate, GetParam()};
   FmSynth synth{chip};
 };
 
-TEST_F(OplChipRest, TheChipRestsOnlyOnceEveryVoiceHasDiedAway) {
+TEST_P(EmulatedChip, TheChipRestsOnlyOnceEveryVoiceHasDiedAway) {
   next();
   EXPECT_TRUE(chip.atRest()) << "nothing sounds after the reset";
   const Block idle = next();
@@ -61,7 +65,7 @@ TEST_F(OplChipRest, TheChipRestsOnlyOnceEveryVoiceHasDiedAway) {
   EXPECT_FALSE(next().generated);
 }
 
-TEST_F(OplChipRest, ANoteAfterARestSoundsAtOnce) {
+TEST_P(EmulatedChip, ANoteAfterARestSoundsAtOnce) {
   synth.handle({0, 0xC0, kOrgan, 0});
   for (int b = 0; b < 100; ++b) next();
   ASSERT_TRUE(chip.atRest());
@@ -73,7 +77,7 @@ TEST_F(OplChipRest, ANoteAfterARestSoundsAtOnce) {
   EXPECT_GT(first.sound.peak(kChipLatency, kBlock), kAudible);
 }
 
-TEST_F(OplChipRest, ObservedWritesCarryTheFrameTheyReachTheEmulatorAt) {
+TEST_P(EmulatedChip, ObservedWritesCarryTheFrameTheyReachTheEmulatorAt) {
   std::vector<uint64_t> frames;
   chip.observeWrites([&](uint64_t frame, uint16_t, uint8_t) { frames.push_back(frame); });
   for (int b = 0; b < 3; ++b) next();  // the mode is set, then the chip rests
@@ -86,6 +90,44 @@ TEST_F(OplChipRest, ObservedWritesCarryTheFrameTheyReachTheEmulatorAt) {
   EXPECT_EQ(frames.front(), 3 * kBlock);
   EXPECT_EQ(frames.back(), 3 * kBlock);
 }
+
+// A voice with deep vibrato and tremolo, held: two seconds of its sound in
+// buffers, the chip started when `start` opens.
+std::vector<int16_t> wavering(OplEmulator emulator, uint8_t pitch, std::latch& start) {
+  OplChip chip{MusicDevice::kSampleRate, emulator};
+  const std::pair<uint16_t, uint8_t> voice[] = {
+      {0xBD, 0xC0}, {0x20, 0xC1}, {0x23, 0xC1}, {0x40, 0x10},  {0x43, 0x00}, {0x60, 0xF0},
+      {0x63, 0xF0}, {0x80, 0x77}, {0x83, 0x77}, {0xA0, pitch}, {0xC0, 0x30}, {0xB0, 0x31}};
+  for (const auto& [reg, value] : voice) chip.write(reg, value);
+  constexpr size_t kBlocks = 2 * MusicDevice::kSampleRate / kBlock;
+  std::vector<int16_t> sound(2 * kBlocks * kBlock);
+  start.arrive_and_wait();
+  for (size_t b = 0; b < kBlocks; ++b) chip.generate(&sound[2 * b * kBlock], kBlock);
+  return sound;
+}
+
+TEST_P(EmulatedChip, ChipsSoundingAtOnceInTheirOwnThreadsSoundAsEachAlone) {
+  constexpr int kChips = 4;
+  std::vector<std::vector<int16_t>> alone, together(kChips);
+  for (int i = 0; i < kChips; ++i) {
+    std::latch open{1};
+    alone.push_back(wavering(GetParam(), static_cast<uint8_t>(0x80 + 16 * i), open));
+  }
+  std::latch start{kChips};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kChips; ++i) {
+    threads.emplace_back(
+        [&, i] { together[i] = wavering(GetParam(), static_cast<uint8_t>(0x80 + 16 * i), start); });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int i = 0; i < kChips; ++i) EXPECT_TRUE(together[i] == alone[i]) << "chip " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, EmulatedChip,
+                         ::testing::Values(OplEmulator::Woody, OplEmulator::Nuked),
+                         [](const auto& test) {
+                           return test.param == OplEmulator::Woody ? "Woody" : "Nuked";
+                         });
 
 }  // namespace
 }  // namespace platform

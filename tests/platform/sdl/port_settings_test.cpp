@@ -28,7 +28,7 @@ TEST(PortSettings, TheFirstRunWritesTheDefaultsWithACommentOnEachKey) {
   EXPECT_EQ(first.settings, PortSettings{});
   const std::string text = readAll(file);
   for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume",
-                          "speaker_volume", "audio_buffer", "gamepad", "renderer"}) {
+                          "speaker_volume", "audio_buffer", "gamepad", "renderer", "opl"}) {
     const size_t at = text.find(std::string("\n") + key + " = ");
     ASSERT_NE(at, std::string::npos) << key;
     EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1))
@@ -52,11 +52,12 @@ TEST(PortSettings, ValuesAreReadInAnyCaseWithCommentsAnywhere) {
       "speaker_volume = 0\n"
       "audio_buffer = 2048\n"
       "gamepad = no\n"
-      "renderer = Software\n",
+      "renderer = Software\n"
+      "opl = Nuked\n",
       s);
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(s,
-            (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false, Renderer::Software}));
+  EXPECT_EQ(s, (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false, Renderer::Software,
+                             OplEmulator::Nuked}));
 }
 
 TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
@@ -70,9 +71,10 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       "filter = blurry\n"
       "scale = 9\n"
       "renderer = vulkan\n"
+      "opl = mame\n"
       "speaker_volume = 50\n",
       s);
-  ASSERT_EQ(problems.size(), 7u);
+  ASSERT_EQ(problems.size(), 8u);
   const std::pair<int, const char*> expected[] = {
       {2, "is not key = value"},
       {3, "music_volume: \"101\" is not a number from 0 to 100"},
@@ -81,6 +83,7 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       {6, "is not nearest or smooth"},
       {7, "\"9\" is not auto or a number from 1 to 8"},
       {8, "renderer: \"vulkan\" is not auto, gpu or software"},
+      {9, "opl: \"mame\" is not woody or nuked"},
   };
   for (size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, expected[i].first);
@@ -130,7 +133,8 @@ TEST(PortSettings, TheWindowsPlaceIsKeptAndAPartOfItIsNone) {
 TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
   SdlSettings sdl;
   MachineSettings machine;
-  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu}, sdl, machine);
+  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu, OplEmulator::Nuked},
+          sdl, machine);
   EXPECT_TRUE(sdl.fullscreen);
   EXPECT_EQ(sdl.windowScale, 2);
   EXPECT_EQ(sdl.filter, Filter::Smooth);
@@ -138,6 +142,7 @@ TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
   EXPECT_EQ(sdl.scaling, Scaling::SquarePixels);
   EXPECT_EQ(sdl.audioBufferFrames, 1024);
   EXPECT_FALSE(sdl.gamepads);
+  EXPECT_EQ(machine.oplEmulator, OplEmulator::Nuked);
   EXPECT_FLOAT_EQ(machine.musicVolume, 0.5f);
   EXPECT_FLOAT_EQ(machine.speakerVolume, MachineSettings{}.speakerVolume / 2);
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+// Which emulation of the OPL3 makes the music's sound. Woody's (DOSBox's,
+// as AdPlug carries it) computes only the voices that sound and costs about
+// a third of Nuked's, which steps every part of the chip at its own clock and
+// matches the real chip sample for sample.
+enum class OplEmulator { Woody, Nuked };
+// What the port plays its music on unless told otherwise.
+constexpr OplEmulator kDefaultOplEmulator = OplEmulator::Woody;
+
+// One emulated chip: register writes in, stereo sound out, at the rate it
+// was made for. Not copyable: the emulators keep pointers into themselves.
+class OplCore {
+ public:
+  virtual ~OplCore() = default;
+  // The chip as at power-on: every register zero.
+  virtual void reset() = 0;
+  virtual void write(uint16_t reg, uint8_t value) = 0;
+  // Interleaved stereo, left first.
+  virtual void generate(int16_t* stereo, size_t frames) = 0;
+  // Every operator's envelope has died away and no write waits: stepping
+  // the chip on would only make silence.
+  virtual bool atRest() const = 0;
+};
+
+std::unique_ptr<OplCore> MakeOplCore(OplEmulator emulator, int sampleRate);
+std::unique_ptr<OplCore> MakeWoodyCore(int sampleRate);
+std::unique_ptr<OplCore> MakeNukedCore(int sampleRate);
+
+}  // namespace platform
