@@ -77,4 +77,4 @@ echo "== Headless: a whole level of the game, virtual time over wall time"
 "$build/bench/headless-level" | tail -4
 
 echo "== Music: the machine's mix over the bare chip, whole tunes"
-"$build/bench/music_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true | tail -1
+"$build/bench/music_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true | tail -2
