@@ -12,10 +12,11 @@
 
 namespace platform {
 
-// An emulated OPL3 (see OplEmulator) in OPL3 mode, with a copy of its registers; 0x100-0x1FF are
-// the second bank. Writes reach the emulator in order just before it next generates sound. Writes
-// made while time passes without synthesis are merged into the final register
-// values, so skipping ahead never replays stale notes.
+// An emulated OPL3 (see OplEmulator) in OPL3 mode, with a copy of its
+// registers; 0x100-0x1FF are the second bank. Writes reach the emulator in
+// order just before it next generates sound. Writes made while time passes
+// without synthesis are merged into the final register values, so skipping
+// ahead never replays stale notes.
 //
 // Once every operator's envelope has died away and no write waits, the chip
 // is at rest: it is not stepped, and its sound is silence, until the next

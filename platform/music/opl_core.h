@@ -18,6 +18,9 @@ constexpr OplEmulator kDefaultOplEmulator = OplEmulator::Woody;
 // was made for. Not copyable: the emulators keep pointers into themselves.
 class OplCore {
  public:
+  OplCore() = default;
+  OplCore(const OplCore&) = delete;
+  OplCore& operator=(const OplCore&) = delete;
   virtual ~OplCore() = default;
   // The chip as at power-on: every register zero.
   virtual void reset() = 0;
