@@ -15,11 +15,9 @@ constexpr size_t kRestCheckFrames = 256;
 
 }  // namespace
 
-std::unique_ptr<OplCore> MakeOplCore(OplEmulator emulator, int sampleRate) {
-  return emulator == OplEmulator::Nuked ? MakeNukedCore(sampleRate) : MakeWoodyCore(sampleRate);
-}
-
-OplChip::OplChip(int sampleRate, OplEmulator emulator) : core_(MakeOplCore(emulator, sampleRate)) {
+OplChip::OplChip(int sampleRate, OplEmulator emulator)
+    : core_(emulator == OplEmulator::Nuked ? MakeNukedCore(sampleRate)
+                                           : MakeWoodyCore(sampleRate)) {
   pending_.reserve(kMaxPending);
   reset();
 }

@@ -32,7 +32,6 @@ class OplCore {
   virtual bool atRest() const = 0;
 };
 
-std::unique_ptr<OplCore> MakeOplCore(OplEmulator emulator, int sampleRate);
 std::unique_ptr<OplCore> MakeWoodyCore(int sampleRate);
 std::unique_ptr<OplCore> MakeNukedCore(int sampleRate);
 
