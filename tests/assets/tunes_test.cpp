@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -30,6 +31,12 @@ constexpr double kLargestDcOffset = 0.005;
 constexpr double kMostStereoCorrelation = 0.85;
 // Sides with nothing in common lose 3 dB in mono; more would mean they cancel.
 constexpr double kMostMonoLoss = 3.5;
+// Neither side louder than the other over a tune by more than this.
+constexpr double kMostSideBalanceDb = 1.0;
+// Every stretch of this long is spread as the whole tune is, and no stretch
+// leans to one side by more than the bound.
+constexpr size_t kStretch = 4 * kRate;
+constexpr double kMostStretchLeanDb = 3.0;
 constexpr size_t kSeamFrames = kRate;
 // A seam no sharper than the tune's busiest moments.
 constexpr double kSharpestSeamDb = 0.0;
@@ -55,6 +62,9 @@ struct Heard {
   double seamDb = 0.0;
   double dcOffset = 0.0;
   double correlation = 1.0;
+  double mostAlikeStretch = 1.0;
+  double balanceDb = 0.0;
+  double furthestLeanDb = 0.0;
   double monoLoss = 0.0;
 };
 
@@ -83,6 +93,14 @@ Heard listen(const std::string& name, platform::OplEmulator emulator) {
   heard.dcOffset = tunec::dcOffset(pass);
   heard.correlation = tunec::stereoCorrelation(pass);
   heard.monoLoss = tunec::monoLoss(pass);
+  heard.balanceDb = tunec::sideBalance(pass);
+  heard.mostAlikeStretch = 0.0;
+  for (const auto stretch : tunec::blocksOf(pass, kStretch)) {
+    heard.mostAlikeStretch =
+        std::max(heard.mostAlikeStretch, tunec::stereoCorrelation(stretch));
+    heard.furthestLeanDb =
+        std::max(heard.furthestLeanDb, std::abs(tunec::sideBalance(stretch)));
+  }
   return heard;
 }
 
@@ -97,18 +115,19 @@ std::vector<Heard> listenToAll(platform::OplEmulator emulator) {
   return heard;
 }
 
-// The tunes as the real chip plays them, once for every test.
-const std::vector<Heard>& onTheExactChip() {
-  static const std::vector<Heard> heard = listenToAll(platform::OplEmulator::Nuked);
+// The tunes on the emulation players hear by default and on the exact one,
+// once for every test.
+const std::vector<Heard>& onBothChips() {
+  static const std::vector<Heard> heard = [] {
+    std::vector<Heard> both = listenToAll(platform::OplEmulator::Woody);
+    std::ranges::copy(listenToAll(platform::OplEmulator::Nuked), std::back_inserter(both));
+    return both;
+  }();
   return heard;
 }
 
-// On either emulation of the chip, though the lighter one's noise drums are
-// louder by about 2 dB.
 TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
-  std::vector<Heard> heard = onTheExactChip();
-  std::ranges::copy(listenToAll(platform::OplEmulator::Woody), std::back_inserter(heard));
-  for (const Heard& tune : heard) {
+  for (const Heard& tune : onBothChips()) {
     SCOPED_TRACE(tune.name);
     ASSERT_GT(tune.bytes, 0u) << "missing";
     EXPECT_LT(tune.bytes, 65536u);
@@ -124,13 +143,14 @@ TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
   }
 }
 
-// As composed for the real chip: the lighter emulation's louder drums, in the
-// middle, make the sides a little more alike.
-TEST(Tunes, EveryTuneSpreadsItsPartsAcrossTheSidesAndStaysWholeInMono) {
-  for (const Heard& tune : onTheExactChip()) {
+TEST(Tunes, EveryTuneSpreadsItsPartsEvenlyAcrossTheSidesAndStaysWholeInMono) {
+  for (const Heard& tune : onBothChips()) {
     SCOPED_TRACE(tune.name);
     ASSERT_TRUE(tune.played);
     EXPECT_LT(tune.correlation, kMostStereoCorrelation);
+    EXPECT_LT(tune.mostAlikeStretch, kMostStereoCorrelation) << "a stretch sounds mono";
+    EXPECT_LE(std::abs(tune.balanceDb), kMostSideBalanceDb) << "the tune leans to a side";
+    EXPECT_LE(tune.furthestLeanDb, kMostStretchLeanDb) << "a stretch leans to a side";
     EXPECT_LT(tune.monoLoss, kMostMonoLoss);
   }
 }
