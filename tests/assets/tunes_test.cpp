@@ -155,20 +155,61 @@ TEST(Tunes, EveryTuneSpreadsItsPartsEvenlyAcrossTheSidesAndStaysWholeInMono) {
   }
 }
 
-TEST(Tunes, NoTwoTunesShareAPhrase) {
+std::vector<tunec::TuneScore> scoresOfAll() {
   std::vector<tunec::TuneScore> scores;
   for (const auto& name : kTunes) {
     const auto smf = readTune(name);
     const auto meter = tunec::meterOf(smf);
     auto parsed = platform::parseSmf(smf);
     auto* sequence = std::get_if<platform::Sequence>(&parsed);
-    ASSERT_TRUE(meter && sequence) << name;
+    if (!meter || !sequence) {
+      ADD_FAILURE() << name << " is not a tune";
+      continue;
+    }
     scores.push_back({name, *meter, std::move(*sequence)});
   }
+  return scores;
+}
+
+TEST(Tunes, NoTwoTunesShareAPhrase) {
+  const auto scores = scoresOfAll();
   const auto shared = tunec::sharedPhrase(scores, kPhraseBars);
   ASSERT_FALSE(shared) << shared->first.tune << " channel " << shared->first.channel + 1 << " bar "
                        << shared->first.bar + 1 << " and " << shared->second.tune << " channel "
                        << shared->second.channel + 1 << " bar " << shared->second.bar + 1;
+}
+
+// A tune that plays its sections over unchanged wears thin on a long level;
+// and two tunes of one tempo and length would sound like one.
+TEST(Tunes, EveryTuneVariesItsRepeatsAndNoTwoShareTempoAndLength) {
+  const auto scores = scoresOfAll();
+  for (const auto& tune : scores) {
+    EXPECT_LE(tunec::repeatedBarShare(tune), 0.5) << tune.name;
+    for (const auto& other : scores) {
+      if (&other == &tune) break;
+      EXPECT_FALSE(other.meter.microsPerQuarter == tune.meter.microsPerQuarter &&
+                   other.sequence.endFrame == tune.sequence.endFrame)
+          << other.name << " and " << tune.name;
+    }
+  }
+}
+
+// Levels 1 to 7 play tunes 1 to 7 (and again from level 9 and level 17):
+// each drives harder than the one before, counted in drum hits a second.
+TEST(Tunes, TheLevelTunesDriveHarderLevelByLevel) {
+  const auto scores = scoresOfAll();
+  ASSERT_EQ(scores.size(), kTunes.size());
+  double before = -1.0;
+  for (int level = 1; level <= 7; ++level) {
+    const auto& tune = scores[static_cast<size_t>(level)];
+    const auto hits = std::ranges::count_if(tune.sequence.events, [](const auto& e) {
+      return e.status == 0x99 && e.data2 > 0;
+    });
+    const double perSecond =
+        static_cast<double>(hits) * kRate / static_cast<double>(tune.sequence.endFrame);
+    EXPECT_GT(perSecond, before) << tune.name;
+    before = perSecond;
+  }
 }
 
 struct BadTune {
@@ -205,6 +246,10 @@ TEST(TuneCompiler, NamesTheLineAndTheFault) {
       {"lead: c1 |\nchorus\n", 6, "unknown statement 'chorus'"},
       {"lead: c1 |\nsong A\npart pad channel 2\n", 7, "each part comes before the sections"},
       {"lead: (((((((((c1\n", 5, "repeats nest too deep"},
+      {"tempo: 90 100 |\nlead: c1 |\n", 5, "a bar line is missing before '100'"},
+      {"tempo: 400 |\nlead: c1 |\n", 5, "the tempo must be 20..300, not '400'"},
+      {"tempo: | 90 |\nlead: c1 |\n", 5, "a bar of the tempo line has no tempo"},
+      {"tempo: 90 | 100 |\nlead: c1 |\nsong A\n", 4, "section A gives more tempos than it has bars"},
   };
   for (const BadTune& bad : kCases) {
     SCOPED_TRACE(bad.source);
@@ -234,6 +279,27 @@ TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
   }
   EXPECT_EQ(leadKeys, (std::vector<int>{60, 64, 60, 64, 62, 66, 62, 66}));
   EXPECT_EQ(drumKeys, (std::vector<int>{36, 36})) << "drums are not transposed";
+}
+
+TEST(TuneCompiler, ATempoLineSetsItsSectionsBarsAndOtherSectionsKeepTheTunesTempo) {
+  const auto result = tunec::compileTune(std::string(kHeader) +
+                                         "tempo: 120 | 60 |\n"
+                                         "lead: c1 | d1 | e1 |\n"
+                                         "section B\n"
+                                         "lead: f1 |\n"
+                                         "song A B\n");
+  const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
+  ASSERT_NE(midi, nullptr);
+  const auto parsed = platform::parseSmf(*midi);
+  const auto* sequence = std::get_if<platform::Sequence>(&parsed);
+  ASSERT_NE(sequence, nullptr);
+  std::vector<uint64_t> starts;
+  for (const auto& e : sequence->events) {
+    if ((e.status & 0xF0) == 0x90 && e.data2 > 0) starts.push_back(e.frame);
+  }
+  EXPECT_EQ(starts, (std::vector<uint64_t>{0, 2 * kRate, 6 * kRate, 10 * kRate}))
+      << "a bar at 120, two at 60 (the last tempo holds), then B at 120 again";
+  EXPECT_EQ(sequence->endFrame, 12 * kRate);
 }
 
 std::vector<uint8_t> compiled(const std::string& source) {

@@ -249,6 +249,34 @@ std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const 
   return std::nullopt;
 }
 
+double repeatedBarShare(const TuneScore& tune) {
+  const auto bar =
+      std::llround(tune.meter.barFrames() * kStepsPerQuarter / tune.meter.quarterFrames());
+  const auto starts = noteStarts(tune);
+  // Each bar's notes: channel, step within the bar and key.
+  std::map<int64_t, std::vector<std::array<int64_t, 3>>> bars;
+  for (int channel = 0; channel < 16; ++channel) {
+    for (const NoteStart& n : starts[channel]) {
+      bars[n.step / bar].push_back({channel, n.step % bar, n.key});
+    }
+  }
+  const auto length = std::llround(static_cast<double>(tune.sequence.endFrame) *
+                                   kStepsPerQuarter / tune.meter.quarterFrames());
+  const int64_t barCount = (length + bar - 1) / bar;
+  if (barCount == 0) return 0.0;
+  std::vector<std::vector<std::array<int64_t, 3>>> heard;
+  int64_t repeated = 0;
+  for (auto& [index, notes] : bars) {
+    std::sort(notes.begin(), notes.end());
+    if (std::find(heard.begin(), heard.end(), notes) != heard.end()) {
+      ++repeated;
+    } else {
+      heard.push_back(notes);
+    }
+  }
+  return static_cast<double>(repeated) / static_cast<double>(barCount);
+}
+
 std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames,
                                                   platform::OplEmulator emulator) {
   platform::MusicDevice device(emulator);

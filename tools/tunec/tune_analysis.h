@@ -94,4 +94,8 @@ struct TuneScore {
 std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const TuneScore> tunes,
                                                                 int bars);
 
+// The share of a tune's bars (0 to 1) that play exactly what an earlier bar
+// played, every channel alike; bars are counted at the tune's opening tempo.
+double repeatedBarShare(const TuneScore& tune);
+
 }  // namespace tunec
