@@ -164,7 +164,8 @@ TEST(ArtPictures, TheTitleCardKeepsTheLogoForTheAnimation) {
     if (*std::ranges::max_element(c) < 38) continue;
     ++blocks;
     const RgbTriple& card = title->palette[title->pixels[i]];
-    shared += std::ranges::equal(card, c, [](uint8_t eight, uint8_t six) { return eight >> 2 == six; });
+    shared +=
+        std::ranges::equal(card, c, [](uint8_t eight, uint8_t six) { return eight >> 2 == six; });
   }
   ASSERT_GT(blocks, 1000u) << "the logo stands there at the end";
   EXPECT_LT(shared, blocks / 10);

@@ -96,10 +96,8 @@ Heard listen(const std::string& name, platform::OplEmulator emulator) {
   heard.balanceDb = tunec::sideBalance(pass);
   heard.mostAlikeStretch = 0.0;
   for (const auto stretch : tunec::blocksOf(pass, kStretch)) {
-    heard.mostAlikeStretch =
-        std::max(heard.mostAlikeStretch, tunec::stereoCorrelation(stretch));
-    heard.furthestLeanDb =
-        std::max(heard.furthestLeanDb, std::abs(tunec::sideBalance(stretch)));
+    heard.mostAlikeStretch = std::max(heard.mostAlikeStretch, tunec::stereoCorrelation(stretch));
+    heard.furthestLeanDb = std::max(heard.furthestLeanDb, std::abs(tunec::sideBalance(stretch)));
   }
   return heard;
 }
@@ -202,9 +200,8 @@ TEST(Tunes, TheLevelTunesDriveHarderLevelByLevel) {
   double before = -1.0;
   for (int level = 1; level <= 7; ++level) {
     const auto& tune = scores[static_cast<size_t>(level)];
-    const auto hits = std::ranges::count_if(tune.sequence.events, [](const auto& e) {
-      return e.status == 0x99 && e.data2 > 0;
-    });
+    const auto hits = std::ranges::count_if(
+        tune.sequence.events, [](const auto& e) { return e.status == 0x99 && e.data2 > 0; });
     const double perSecond =
         static_cast<double>(hits) * kRate / static_cast<double>(tune.sequence.endFrame);
     EXPECT_GT(perSecond, before) << tune.name;
@@ -249,7 +246,8 @@ TEST(TuneCompiler, NamesTheLineAndTheFault) {
       {"tempo: 90 100 |\nlead: c1 |\n", 5, "a bar line is missing before '100'"},
       {"tempo: 400 |\nlead: c1 |\n", 5, "the tempo must be 20..300, not '400'"},
       {"tempo: | 90 |\nlead: c1 |\n", 5, "a bar of the tempo line has no tempo"},
-      {"tempo: 90 | 100 |\nlead: c1 |\nsong A\n", 4, "section A gives more tempos than it has bars"},
+      {"tempo: 90 | 100 |\nlead: c1 |\nsong A\n", 4,
+       "section A gives more tempos than it has bars"},
   };
   for (const BadTune& bad : kCases) {
     SCOPED_TRACE(bad.source);

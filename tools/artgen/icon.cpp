@@ -57,8 +57,9 @@ std::vector<uint8_t> robotIcon(const std::filesystem::path& artFolder, int size)
   // A size drawn by hand is taken as it is drawn.
   const Sprite* drawn = art.findSprite("icon" + std::to_string(size));
   if (drawn && (drawn->width != size || drawn->height != size)) {
-    throw SourceError(art.file(), 0, "sprite '" + drawn->name + "' is not " +
-                                         std::to_string(size) + " pixels square");
+    throw SourceError(
+        art.file(), 0,
+        "sprite '" + drawn->name + "' is not " + std::to_string(size) + " pixels square");
   }
   const Sprite& robot = drawn ? *drawn : art.sprite("robot");
   const int longest = std::max(robot.width, robot.height);

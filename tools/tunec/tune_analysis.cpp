@@ -260,8 +260,8 @@ double repeatedBarShare(const TuneScore& tune) {
       bars[n.step / bar].push_back({channel, n.step % bar, n.key});
     }
   }
-  const auto length = std::llround(static_cast<double>(tune.sequence.endFrame) *
-                                   kStepsPerQuarter / tune.meter.quarterFrames());
+  const auto length = std::llround(static_cast<double>(tune.sequence.endFrame) * kStepsPerQuarter /
+                                   tune.meter.quarterFrames());
   const int64_t barCount = (length + bar - 1) / bar;
   if (barCount == 0) return 0.0;
   std::vector<std::vector<std::array<int64_t, 3>>> heard;
@@ -410,7 +410,8 @@ double stereoCorrelation(std::span<const int16_t> stereo) {
 
 double sideBalance(std::span<const int16_t> stereo) {
   std::array<double, 2> squares{};
-  for (size_t i = 0; i < stereo.size(); ++i) squares[i % 2] += static_cast<double>(stereo[i]) * stereo[i];
+  for (size_t i = 0; i < stereo.size(); ++i)
+    squares[i % 2] += static_cast<double>(stereo[i]) * stereo[i];
   return 10.0 * std::log10(std::max(squares[0], 1.0) / std::max(squares[1], 1.0));
 }
 

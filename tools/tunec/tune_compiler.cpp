@@ -612,7 +612,7 @@ class TuneCompiler {
   void closeSection() {
     if (!open_) return;
     Section done = *std::exchange(open_, std::nullopt);
-    const int64_t bar = kWholeNote * beats_ / beatValue_;
+    const int64_t bar = barTicks();
     std::vector<std::pair<const Voice*, int64_t>> lengths;
     for (const Voice& voice : voices_) {
       std::vector<Note> notes;
@@ -682,16 +682,25 @@ class TuneCompiler {
       if (placed.key < 0 || placed.key > kMaxKey) fail(line_, "a note leaves the MIDI range");
       notes_.push_back({part, placed});
     }
-    const int64_t bar = kWholeNote * beats_ / beatValue_;
-    for (int64_t at = 0; at < section.length; at += bar) {
-      const auto given = static_cast<size_t>(at / bar);
-      const int tempo = section.barTempos.empty() ? beatsPerMinute_
-                        : section.barTempos[std::min(given, section.barTempos.size() - 1)];
-      const int playing = tempoChanges_.empty() ? beatsPerMinute_ : tempoChanges_.back().beatsPerMinute;
-      if (tempo != playing) tempoChanges_.push_back({songLength_ + at, tempo});
-    }
+    placeTempos(section);
     songLength_ += section.length;
   }
+
+  // A change of tempo wherever a bar of the section, placed at the song's
+  // end, plays at another tempo than the one before it.
+  void placeTempos(const Section& section) {
+    for (int64_t at = 0; at < section.length; at += barTicks()) {
+      const auto given = static_cast<size_t>(at / barTicks());
+      const int tempo = section.barTempos.empty()
+                            ? beatsPerMinute_
+                            : section.barTempos[std::min(given, section.barTempos.size() - 1)];
+      const int playing =
+          tempoChanges_.empty() ? beatsPerMinute_ : tempoChanges_.back().beatsPerMinute;
+      if (tempo != playing) tempoChanges_.push_back({songLength_ + at, tempo});
+    }
+  }
+
+  int64_t barTicks() const { return kWholeNote * beats_ / beatValue_; }
 
   TrackWriter tempoTrack() const {
     TrackWriter track;
