@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -259,16 +260,27 @@ TEST(TuneCompiler, NamesTheLineAndTheFault) {
   }
 }
 
-TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
-  const auto result = tunec::compileTune(std::string(kHeader) +
-                                         "lead: (c4 e)*2 |\n"
-                                         "drums: kick1 |\n"
-                                         "song A A+2\n");
+std::vector<uint8_t> compiled(const std::string& source) {
+  const auto result = tunec::compileTune(source);
   const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
-  ASSERT_NE(midi, nullptr);
-  const auto parsed = platform::parseSmf(*midi);
+  if (!midi) ADD_FAILURE() << std::get<tunec::TuneError>(result).message;
+  return midi ? *midi : std::vector<uint8_t>{};
+}
+
+// The compiled tune as the music device reads it; nothing when either fails.
+std::optional<platform::Sequence> sequenceOf(const std::string& source) {
+  const auto parsed = platform::parseSmf(compiled(source));
   const auto* sequence = std::get_if<platform::Sequence>(&parsed);
-  ASSERT_NE(sequence, nullptr);
+  if (!sequence) return std::nullopt;
+  return *sequence;
+}
+
+TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
+  const auto sequence = sequenceOf(std::string(kHeader) +
+                                   "lead: (c4 e)*2 |\n"
+                                   "drums: kick1 |\n"
+                                   "song A A+2\n");
+  ASSERT_TRUE(sequence);
   EXPECT_EQ(sequence->endFrame, 4 * kRate) << "two bars of 4/4 at 120";
   std::vector<int> leadKeys, drumKeys;
   for (const auto& e : sequence->events) {
@@ -280,17 +292,13 @@ TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
 }
 
 TEST(TuneCompiler, ATempoLineSetsItsSectionsBarsAndOtherSectionsKeepTheTunesTempo) {
-  const auto result = tunec::compileTune(std::string(kHeader) +
-                                         "tempo: 120 | 60 |\n"
-                                         "lead: c1 | d1 | e1 |\n"
-                                         "section B\n"
-                                         "lead: f1 |\n"
-                                         "song A B\n");
-  const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
-  ASSERT_NE(midi, nullptr);
-  const auto parsed = platform::parseSmf(*midi);
-  const auto* sequence = std::get_if<platform::Sequence>(&parsed);
-  ASSERT_NE(sequence, nullptr);
+  const auto sequence = sequenceOf(std::string(kHeader) +
+                                   "tempo: 120 | 60 |\n"
+                                   "lead: c1 | d1 | e1 |\n"
+                                   "section B\n"
+                                   "lead: f1 |\n"
+                                   "song A B\n");
+  ASSERT_TRUE(sequence);
   std::vector<uint64_t> starts;
   for (const auto& e : sequence->events) {
     if ((e.status & 0xF0) == 0x90 && e.data2 > 0) starts.push_back(e.frame);
@@ -298,13 +306,6 @@ TEST(TuneCompiler, ATempoLineSetsItsSectionsBarsAndOtherSectionsKeepTheTunesTemp
   EXPECT_EQ(starts, (std::vector<uint64_t>{0, 2 * kRate, 6 * kRate, 10 * kRate}))
       << "a bar at 120, two at 60 (the last tempo holds), then B at 120 again";
   EXPECT_EQ(sequence->endFrame, 12 * kRate);
-}
-
-std::vector<uint8_t> compiled(const std::string& source) {
-  const auto result = tunec::compileTune(source);
-  const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
-  if (!midi) ADD_FAILURE() << std::get<tunec::TuneError>(result).message;
-  return midi ? *midi : std::vector<uint8_t>{};
 }
 
 tunec::TuneScore scoreOf(const std::string& name, const std::string& source) {
