@@ -1,6 +1,7 @@
 // The title program's pictures and animations, the end screen's picture and
 // the player's documents, as the build leaves them in the game directory.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +62,34 @@ TEST(ArtPictures, HaveTheirSizesAndColours) {
   }
 }
 
+// A colour with no hue, darker than white: what a tint dithered onto the
+// palette's greys leaves as speckles.
+bool grey(const RgbTriple& c) {
+  const int high = *std::ranges::max_element(c), low = *std::ranges::min_element(c);
+  return high - low <= 6 && high > 24 && high < 240;
+}
+
+int greysIn(const PcxImage& picture, int left, int top, int right, int bottom) {
+  int greys = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      greys += grey(picture.palette[picture.pixels[static_cast<size_t>(y * picture.width + x)]]);
+    }
+  }
+  return greys;
+}
+
+TEST(ArtPictures, NoGreySpecklesInTheSkiesAndFlames) {
+  const PcxResult publisher = decodePcx(readBytes(kGameDir / "ombrel.zim"));
+  ASSERT_TRUE(publisher.hasValue());
+  // The moon's halo in the night above the umbrella.
+  EXPECT_EQ(greysIn(*publisher, 0, 0, 320, 28), 0);
+  const PcxResult title = decodePcx(readBytes(kGameDir / "zintro.zim"));
+  ASSERT_TRUE(title.hasValue());
+  // The robot's jet flame on the title card, below its feet at the middle.
+  EXPECT_EQ(greysIn(*title, 140, 92, 182, 114), 0);
+}
+
 TEST(ArtPictures, EndScreenPictureLoadsInTheGameAndFitsBelowTheName) {
   HeadlessMachine machine;
   Dos dos(machine, kGameDir);
@@ -115,6 +144,31 @@ double changedShare(const FlicFrame& a, const FlicFrame& b) {
     changed += ca != cb;
   }
   return double(changed) / double(a.pixels.size());
+}
+
+// The logo builds itself from an empty sky in the first animation: the
+// title card before it must not show it already.
+TEST(ArtPictures, TheTitleCardKeepsTheLogoForTheAnimation) {
+  const PcxResult title = decodePcx(readBytes(kGameDir / "zintro.zim"));
+  ASSERT_TRUE(title.hasValue());
+  const Played opening = play(readBytes(kGameDir / "Z2G0.zfl"));
+  ASSERT_FALSE(opening.frames.empty());
+  const FlicFrame& built = opening.frames.back();
+  ASSERT_EQ(built.pixels.size(), title->pixels.size());
+  // The rows of the logo's letters: most of the finished logo's block
+  // pixels (the bright ones) are not on the card. The animation's colours
+  // have six bits, the picture's eight.
+  size_t blocks = 0, shared = 0;
+  for (size_t i = 0; i < 320 * 80; ++i) {
+    const RgbTriple& c = built.palette[built.pixels[i]];
+    if (*std::ranges::max_element(c) < 38) continue;
+    ++blocks;
+    const RgbTriple& card = title->palette[title->pixels[i]];
+    shared +=
+        std::ranges::equal(card, c, [](uint8_t eight, uint8_t six) { return eight >> 2 == six; });
+  }
+  ASSERT_GT(blocks, 1000u) << "the logo stands there at the end";
+  EXPECT_LT(shared, blocks / 10);
 }
 
 TEST(ArtAnimations, PlayToTheEndAndMoveAllTheWay) {
@@ -177,6 +231,32 @@ TEST(ArtDocuments, AreThereAndFitTheTextScreen) {
       size += line.size() + 1;
     }
     EXPECT_GE(size, minimumSize);
+  }
+}
+
+// The desktop's small icons are drawn pixel by pixel: every pixel wholly
+// the robot's or wholly clear, none a blur of a larger drawing.
+TEST(ArtIcons, TheSmallSizesAreCrispPixelArt) {
+  for (const int size : {16, 24}) {
+    SCOPED_TRACE(size);
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const auto bytes =
+        readBytes(std::filesystem::path(ZORVANT_ICON_DIR) / name / (ZORVANT_APP_ID ".png"));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(size));
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(size));
+    int opaque = 0, blurred = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+      opaque += rgba[i] == 255;
+      blurred += rgba[i] != 0 && rgba[i] != 255;
+    }
+    EXPECT_EQ(blurred, 0);
+    EXPECT_GT(opaque, size * size / 3) << "the robot fills the icon";
   }
 }
 

@@ -216,6 +216,34 @@ TEST_F(GamePictures, RobotPosesKeepTheColumnTheirNeighbourCopiesBlank) {
   EXPECT_EQ(poses.size(), static_cast<size_t>(kPoses)) << "every pose its own";
 }
 
+// Where a pose's face (its blue screen) is, across the rows of the eyes: the
+// leftmost and rightmost column.
+std::pair<int, int> faceColumns(const Picture& robot, int pose) {
+  constexpr uint8_t kBlue = 1, kLightBlue = 9;
+  int first = kPoseWidth, last = -1;
+  for (int y = 10; y <= 15; ++y) {
+    for (int x = 0; x < kPoseWidth; ++x) {
+      const uint8_t p = robot.at(kPoseStride * (pose - 1) + x, y);
+      if (p == kBlue || p == kLightBlue) first = std::min(first, x), last = std::max(last, x);
+    }
+  }
+  return {first, last};
+}
+
+// A head turned aside shows its face narrower and off to the side it turns
+// to, more than the same head moved along.
+TEST_F(GamePictures, RobotTurnsItsHeadToFaceLeftAndRight) {
+  const Picture robot = load("ROBOT.ZIM");
+  ASSERT_EQ(robot.width, 410);
+  const auto [frontLeft, frontRight] = faceColumns(robot, 1);
+  for (const auto& [pose, side] : {std::pair{9, -1}, {10, 1}}) {
+    SCOPED_TRACE("pose " + std::to_string(pose));
+    const auto [left, right] = faceColumns(robot, pose);
+    EXPECT_LE(right - left, frontRight - frontLeft - 3) << "as wide as seen from the front";
+    EXPECT_GE(side * ((left + right) - (frontLeft + frontRight)), 2 * 3) << "not turned aside";
+  }
+}
+
 TEST_F(GamePictures, RobotFliesOnAFlameAndFiresFromTheMuzzle) {
   const Picture robot = load("ROBOT.ZIM");
   ASSERT_EQ(robot.height, 50);
@@ -240,6 +268,31 @@ TEST_F(GamePictures, KeyLitDiffersFromKeyAtRest) {
   const Picture keys = load("BG2.ZIM");
   ASSERT_GE(keys.width, 81);
   EXPECT_NE(frame(keys, 0), frame(keys, 1));
+}
+
+// Lit from the top left, as every bevel of the game: on the key's left and
+// top sides nothing between its outer edge and its face is darker than the
+// face, or the edge would read as a groove round a sunken key.
+TEST_F(GamePictures, BothKeysAreLitFromTheTopLeft) {
+  const Picture keys = load("BG2.ZIM");
+  ASSERT_GE(keys.width, 81);
+  for (int f = 0; f <= 1; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const int left = kFrameWidth * f + 1;
+    // Across a row low on the key and down a column near its left, clear of
+    // the note drawn in the middle, from the outer edge to the face.
+    const auto darkerThanFace = [&](int x0, int y0, int dx, int dy, int steps) {
+      int x = x0, y = y0;
+      while (keys.at(x, y) == 0) x += dx, y += dy;  // the black around the key
+      const uint8_t face = keys.at(x + steps * dx, y + steps * dy);
+      for (int n = 0; n < steps; ++n, x += dx, y += dy) {
+        if (luminance(keys.at(x, y)) < luminance(face)) return true;
+      }
+      return false;
+    };
+    EXPECT_FALSE(darkerThanFace(left + 1, 20, 1, 0, 6)) << "the left side";
+    EXPECT_FALSE(darkerThanFace(left + 10, 1, 0, 1, 6)) << "the top side";
+  }
 }
 
 TEST_F(GamePictures, PairsCardsAreNineDifferentPicturesOnRowsThirtyApart) {

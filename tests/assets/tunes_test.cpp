@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ constexpr double kLargestDcOffset = 0.005;
 constexpr double kMostStereoCorrelation = 0.85;
 // Sides with nothing in common lose 3 dB in mono; more would mean they cancel.
 constexpr double kMostMonoLoss = 3.5;
+// Neither side louder than the other over a tune by more than this.
+constexpr double kMostSideBalanceDb = 1.0;
+// Every stretch of this long is spread as the whole tune is, and no stretch
+// leans to one side by more than the bound.
+constexpr size_t kStretch = 4 * kRate;
+constexpr double kMostStretchLeanDb = 3.0;
 constexpr size_t kSeamFrames = kRate;
 // A seam no sharper than the tune's busiest moments.
 constexpr double kSharpestSeamDb = 0.0;
@@ -55,6 +63,9 @@ struct Heard {
   double seamDb = 0.0;
   double dcOffset = 0.0;
   double correlation = 1.0;
+  double mostAlikeStretch = 1.0;
+  double balanceDb = 0.0;
+  double furthestLeanDb = 0.0;
   double monoLoss = 0.0;
 };
 
@@ -83,6 +94,12 @@ Heard listen(const std::string& name, platform::OplEmulator emulator) {
   heard.dcOffset = tunec::dcOffset(pass);
   heard.correlation = tunec::stereoCorrelation(pass);
   heard.monoLoss = tunec::monoLoss(pass);
+  heard.balanceDb = tunec::sideBalance(pass);
+  heard.mostAlikeStretch = 0.0;
+  for (const auto stretch : tunec::blocksOf(pass, kStretch)) {
+    heard.mostAlikeStretch = std::max(heard.mostAlikeStretch, tunec::stereoCorrelation(stretch));
+    heard.furthestLeanDb = std::max(heard.furthestLeanDb, std::abs(tunec::sideBalance(stretch)));
+  }
   return heard;
 }
 
@@ -97,18 +114,19 @@ std::vector<Heard> listenToAll(platform::OplEmulator emulator) {
   return heard;
 }
 
-// The tunes as the real chip plays them, once for every test.
-const std::vector<Heard>& onTheExactChip() {
-  static const std::vector<Heard> heard = listenToAll(platform::OplEmulator::Nuked);
+// The tunes on the emulation players hear by default and on the exact one,
+// once for every test.
+const std::vector<Heard>& onBothChips() {
+  static const std::vector<Heard> heard = [] {
+    std::vector<Heard> both = listenToAll(platform::OplEmulator::Woody);
+    std::ranges::copy(listenToAll(platform::OplEmulator::Nuked), std::back_inserter(both));
+    return both;
+  }();
   return heard;
 }
 
-// On either emulation of the chip, though the lighter one's noise drums are
-// louder by about 2 dB.
 TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
-  std::vector<Heard> heard = onTheExactChip();
-  std::ranges::copy(listenToAll(platform::OplEmulator::Woody), std::back_inserter(heard));
-  for (const Heard& tune : heard) {
+  for (const Heard& tune : onBothChips()) {
     SCOPED_TRACE(tune.name);
     ASSERT_GT(tune.bytes, 0u) << "missing";
     EXPECT_LT(tune.bytes, 65536u);
@@ -124,31 +142,72 @@ TEST(Tunes, EveryTuneIsSmallPlaysAMinuteToTwoSoundsThroughoutAndNeverClips) {
   }
 }
 
-// As composed for the real chip: the lighter emulation's louder drums, in the
-// middle, make the sides a little more alike.
-TEST(Tunes, EveryTuneSpreadsItsPartsAcrossTheSidesAndStaysWholeInMono) {
-  for (const Heard& tune : onTheExactChip()) {
+TEST(Tunes, EveryTuneSpreadsItsPartsEvenlyAcrossTheSidesAndStaysWholeInMono) {
+  for (const Heard& tune : onBothChips()) {
     SCOPED_TRACE(tune.name);
     ASSERT_TRUE(tune.played);
     EXPECT_LT(tune.correlation, kMostStereoCorrelation);
+    EXPECT_LT(tune.mostAlikeStretch, kMostStereoCorrelation) << "a stretch sounds mono";
+    EXPECT_LE(std::abs(tune.balanceDb), kMostSideBalanceDb) << "the tune leans to a side";
+    EXPECT_LE(tune.furthestLeanDb, kMostStretchLeanDb) << "a stretch leans to a side";
     EXPECT_LT(tune.monoLoss, kMostMonoLoss);
   }
 }
 
-TEST(Tunes, NoTwoTunesShareAPhrase) {
+std::vector<tunec::TuneScore> scoresOfAll() {
   std::vector<tunec::TuneScore> scores;
   for (const auto& name : kTunes) {
     const auto smf = readTune(name);
     const auto meter = tunec::meterOf(smf);
     auto parsed = platform::parseSmf(smf);
     auto* sequence = std::get_if<platform::Sequence>(&parsed);
-    ASSERT_TRUE(meter && sequence) << name;
+    if (!meter || !sequence) {
+      ADD_FAILURE() << name << " is not a tune";
+      continue;
+    }
     scores.push_back({name, *meter, std::move(*sequence)});
   }
+  return scores;
+}
+
+TEST(Tunes, NoTwoTunesShareAPhrase) {
+  const auto scores = scoresOfAll();
   const auto shared = tunec::sharedPhrase(scores, kPhraseBars);
   ASSERT_FALSE(shared) << shared->first.tune << " channel " << shared->first.channel + 1 << " bar "
                        << shared->first.bar + 1 << " and " << shared->second.tune << " channel "
                        << shared->second.channel + 1 << " bar " << shared->second.bar + 1;
+}
+
+// A tune that plays its sections over unchanged wears thin on a long level;
+// and two tunes of one tempo and length would sound like one.
+TEST(Tunes, EveryTuneVariesItsRepeatsAndNoTwoShareTempoAndLength) {
+  const auto scores = scoresOfAll();
+  for (const auto& tune : scores) {
+    EXPECT_LE(tunec::repeatedBarShare(tune), 0.5) << tune.name;
+    for (const auto& other : scores) {
+      if (&other == &tune) break;
+      EXPECT_FALSE(other.meter.microsPerQuarter == tune.meter.microsPerQuarter &&
+                   other.sequence.endFrame == tune.sequence.endFrame)
+          << other.name << " and " << tune.name;
+    }
+  }
+}
+
+// Levels 1 to 7 play tunes 1 to 7 (and again from level 9 and level 17):
+// each drives harder than the one before, counted in drum hits a second.
+TEST(Tunes, TheLevelTunesDriveHarderLevelByLevel) {
+  const auto scores = scoresOfAll();
+  ASSERT_EQ(scores.size(), kTunes.size());
+  double before = -1.0;
+  for (int level = 1; level <= 7; ++level) {
+    const auto& tune = scores[static_cast<size_t>(level)];
+    const auto hits = std::ranges::count_if(
+        tune.sequence.events, [](const auto& e) { return e.status == 0x99 && e.data2 > 0; });
+    const double perSecond =
+        static_cast<double>(hits) * kRate / static_cast<double>(tune.sequence.endFrame);
+    EXPECT_GT(perSecond, before) << tune.name;
+    before = perSecond;
+  }
 }
 
 struct BadTune {
@@ -185,6 +244,11 @@ TEST(TuneCompiler, NamesTheLineAndTheFault) {
       {"lead: c1 |\nchorus\n", 6, "unknown statement 'chorus'"},
       {"lead: c1 |\nsong A\npart pad channel 2\n", 7, "each part comes before the sections"},
       {"lead: (((((((((c1\n", 5, "repeats nest too deep"},
+      {"tempo: 90 100 |\nlead: c1 |\n", 5, "a bar line is missing before '100'"},
+      {"tempo: 400 |\nlead: c1 |\n", 5, "the tempo must be 20..300, not '400'"},
+      {"tempo: | 90 |\nlead: c1 |\n", 5, "a bar of the tempo line has no tempo"},
+      {"tempo: 90 | 100 |\nlead: c1 |\nsong A\n", 4,
+       "section A gives more tempos than it has bars"},
   };
   for (const BadTune& bad : kCases) {
     SCOPED_TRACE(bad.source);
@@ -196,16 +260,27 @@ TEST(TuneCompiler, NamesTheLineAndTheFault) {
   }
 }
 
-TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
-  const auto result = tunec::compileTune(std::string(kHeader) +
-                                         "lead: (c4 e)*2 |\n"
-                                         "drums: kick1 |\n"
-                                         "song A A+2\n");
+std::vector<uint8_t> compiled(const std::string& source) {
+  const auto result = tunec::compileTune(source);
   const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
-  ASSERT_NE(midi, nullptr);
-  const auto parsed = platform::parseSmf(*midi);
+  if (!midi) ADD_FAILURE() << std::get<tunec::TuneError>(result).message;
+  return midi ? *midi : std::vector<uint8_t>{};
+}
+
+// The compiled tune as the music device reads it; nothing when either fails.
+std::optional<platform::Sequence> sequenceOf(const std::string& source) {
+  const auto parsed = platform::parseSmf(compiled(source));
   const auto* sequence = std::get_if<platform::Sequence>(&parsed);
-  ASSERT_NE(sequence, nullptr);
+  if (!sequence) return std::nullopt;
+  return *sequence;
+}
+
+TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
+  const auto sequence = sequenceOf(std::string(kHeader) +
+                                   "lead: (c4 e)*2 |\n"
+                                   "drums: kick1 |\n"
+                                   "song A A+2\n");
+  ASSERT_TRUE(sequence);
   EXPECT_EQ(sequence->endFrame, 4 * kRate) << "two bars of 4/4 at 120";
   std::vector<int> leadKeys, drumKeys;
   for (const auto& e : sequence->events) {
@@ -216,11 +291,21 @@ TEST(TuneCompiler, RepeatsAndTransposedSectionsComeOutAsTheyAreWritten) {
   EXPECT_EQ(drumKeys, (std::vector<int>{36, 36})) << "drums are not transposed";
 }
 
-std::vector<uint8_t> compiled(const std::string& source) {
-  const auto result = tunec::compileTune(source);
-  const auto* midi = std::get_if<std::vector<uint8_t>>(&result);
-  if (!midi) ADD_FAILURE() << std::get<tunec::TuneError>(result).message;
-  return midi ? *midi : std::vector<uint8_t>{};
+TEST(TuneCompiler, ATempoLineSetsItsSectionsBarsAndOtherSectionsKeepTheTunesTempo) {
+  const auto sequence = sequenceOf(std::string(kHeader) +
+                                   "tempo: 120 | 60 |\n"
+                                   "lead: c1 | d1 | e1 |\n"
+                                   "section B\n"
+                                   "lead: f1 |\n"
+                                   "song A B\n");
+  ASSERT_TRUE(sequence);
+  std::vector<uint64_t> starts;
+  for (const auto& e : sequence->events) {
+    if ((e.status & 0xF0) == 0x90 && e.data2 > 0) starts.push_back(e.frame);
+  }
+  EXPECT_EQ(starts, (std::vector<uint64_t>{0, 2 * kRate, 6 * kRate, 10 * kRate}))
+      << "a bar at 120, two at 60 (the last tempo holds), then B at 120 again";
+  EXPECT_EQ(sequence->endFrame, 12 * kRate);
 }
 
 tunec::TuneScore scoreOf(const std::string& name, const std::string& source) {

@@ -137,9 +137,14 @@ ArtSource ArtSource::read(const std::filesystem::path& file) {
 }
 
 const Sprite& ArtSource::sprite(const std::string& name) const {
+  const Sprite* found = findSprite(name);
+  if (!found) throw SourceError(file_, lineCount_, "no sprite '" + name + "'");
+  return *found;
+}
+
+const Sprite* ArtSource::findSprite(const std::string& name) const {
   const auto found = sprites_.find(name);
-  if (found == sprites_.end()) throw SourceError(file_, lineCount_, "no sprite '" + name + "'");
-  return found->second;
+  return found == sprites_.end() ? nullptr : &found->second;
 }
 
 }  // namespace artgen

@@ -44,6 +44,8 @@ class ArtSource {
 
   // The sprite of that name; a SourceError when the source has none.
   const Sprite& sprite(const std::string& name) const;
+  // The sprite of that name, or nothing.
+  const Sprite* findSprite(const std::string& name) const;
   const std::filesystem::path& file() const { return file_; }
 
  private:

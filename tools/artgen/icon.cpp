@@ -53,7 +53,15 @@ uint8_t byte(float v) {
 }  // namespace
 
 std::vector<uint8_t> robotIcon(const std::filesystem::path& artFolder, int size) {
-  const Sprite robot = ArtSource::read(artFolder / "robot.txt").sprite("robot");
+  const ArtSource art = ArtSource::read(artFolder / "robot.txt");
+  // A size drawn by hand is taken as it is drawn.
+  const Sprite* drawn = art.findSprite("icon" + std::to_string(size));
+  if (drawn && (drawn->width != size || drawn->height != size)) {
+    throw SourceError(
+        art.file(), 0,
+        "sprite '" + drawn->name + "' is not " + std::to_string(size) + " pixels square");
+  }
+  const Sprite& robot = drawn ? *drawn : art.sprite("robot");
   const int longest = std::max(robot.width, robot.height);
   const int whole = size / longest;
   const bool crisp = whole >= 1 && float(whole * longest) >= kCrispFill * float(size);

@@ -26,6 +26,8 @@ constexpr ColourStop kMoon[] = {
 constexpr ColourStop kGold[] = {
     {0.0f, {255, 246, 190}}, {0.45f, {246, 196, 70}}, {1.0f, {150, 74, 18}}};
 constexpr ColourStop kSilver[] = {{0.0f, {240, 244, 255}}, {1.0f, {140, 150, 200}}};
+// The moon's halo over the night sky: the sky's own blue, lightened.
+constexpr ColourStop kMist[] = {{0.0f, {8, 10, 30}}, {1.0f, {44, 48, 92}}};
 constexpr ColourStop kRain[] = {{0.0f, {20, 26, 70}}, {1.0f, {150, 176, 230}}};
 constexpr ColourStop kWood[] = {
     {0.0f, {30, 12, 6}}, {0.6f, {140, 70, 30}}, {1.0f, {230, 170, 110}}};
@@ -53,6 +55,7 @@ Palette publisherPalette() {
   palette.addRamp(kSilver, 24);
   palette.addRamp(kRain, 20);
   palette.addRamp(kWood, 20);
+  palette.addRamp(kMist, 10);
   const ColourStop greys[] = {{0.0f, {0, 0, 0}}, {1.0f, {255, 255, 255}}};
   palette.addRamp(greys, 16);
   return palette;
@@ -83,7 +86,7 @@ void drawMoon(Canvas& canvas) {
   for (int y = int(cy - 2 * r); y <= int(cy + 2 * r); ++y) {
     for (int x = int(cx - 2 * r); x <= int(cx + 2 * r); ++x) {
       const float d = std::hypot(float(x) + 0.5f - cx, (float(y) + 0.5f - cy) * kAspect) / r;
-      if (d > 1) canvas.add(x, y, Rgb{34, 34, 40} * std::clamp(2 - d, 0.0f, 1.0f), 10);
+      if (d > 1) canvas.add(x, y, Rgb{26, 28, 46} * std::clamp(2 - d, 0.0f, 1.0f), 10);
     }
   }
   // The lit crescent: the moon's disc less a disc set off towards the top right.

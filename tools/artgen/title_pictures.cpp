@@ -86,14 +86,37 @@ std::vector<Move> movesOf(const TitleScene& scene) {
 
 }  // namespace
 
+// The title card: the robot rising over the planet among tumbling blocks, an
+// empty sky where the logo will build itself in the animation that follows.
 Picture titlePicture(const TitleScene& scene) {
   Canvas canvas = scene.newCanvas();
   scene.drawBackground(canvas, 0, kFlightFrames);
-  drawLogo(canvas, scene, [](const TitleScene::Cell&) { return 0.0f; });
-  scene.drawSubtitle(canvas, scene.subtitleLength());
-  scene.drawRobot(canvas, 236, 92, 0);
+  // One block of each letter's colour, scattered like pieces in the well.
+  std::vector<Rgb> colours;
+  for (const auto& cell : scene.cells()) {
+    if (std::ranges::find(colours, cell.colour) == colours.end()) colours.push_back(cell.colour);
+  }
+  constexpr int kCell = 7;
+  const std::pair<int, int> pieces[][4] = {
+      {{52, 38}, {59, 38}, {66, 38}, {66, 31}},          // L
+      {{236, 56}, {243, 56}, {243, 63}, {250, 63}},      // Z
+      {{84, 98}, {84, 105}, {91, 105}, {84, 112}},       // T
+      {{214, 112}, {221, 112}, {214, 119}, {221, 119}},  // O
+      {{30, 126}, {37, 126}, {44, 126}, {51, 126}},      // I
+      {{270, 22}, {277, 22}, {277, 29}, {284, 29}},      // S
+  };
+  std::vector<TitleScene::PlacedBlock> blocks;
+  for (size_t p = 0; p < std::size(pieces); ++p) {
+    for (const auto& [x, y] : pieces[p]) {
+      blocks.push_back({x, y, kCell, colours[p % colours.size()], 0.0f});
+    }
+  }
+  TitleScene::drawBlocks(canvas, blocks);
+  constexpr int kRobotScale = 2;
+  scene.drawRobot(canvas, TitleScene::kWidth / 2 - 11 * kRobotScale, 34, 0, kRobotScale);
+  scene.drawCaption(canvas, "ENTER THE DYNAMIC WELL");
   for (auto [x, y, size] :
-       {std::tuple{22.0f, 27.0f, 0.8f}, {135.0f, 89.0f, 0.6f}, {283.0f, 69.0f, 0.5f}}) {
+       {std::tuple{22.0f, 27.0f, 0.8f}, {128.0f, 36.0f, 0.6f}, {283.0f, 80.0f, 0.5f}}) {
     TitleScene::drawSparkle(canvas, x, y, size);
   }
   return toPicture(canvas, scene.palette(), 256);
@@ -159,7 +182,9 @@ struct Puff {
 struct Flight {
   static constexpr float kSpeed = 5.2f;  // pixels a frame
   float xAt(int frame) const { return -30.0f + kSpeed * float(frame); }
-  float yAt(int frame) const { return 102.0f + 22.0f * std::sin(float(frame) * 0.14f - 0.4f); }
+  // Low enough to pass under the letters, high enough that its flame stays
+  // clear of the line below the logo.
+  float yAt(int frame) const { return 92.0f + 14.0f * std::sin(float(frame) * 0.14f - 0.4f); }
   bool onScreen(int frame) const { return xAt(frame) < float(TitleScene::kWidth); }
 };
 
@@ -228,27 +253,27 @@ Animation flightAnimation(const TitleScene& scene) {
   for (int frame = 0; frame < kFlightFrames; ++frame) {
     const int rx = int(flight.xAt(frame)), ry = int(flight.yAt(frame));
     if (flight.onScreen(frame)) {
-      // Each of the two jets leaves its own trail.
-      const float jetsY = float(ry + scene.robotHeight() + 6);
-      for (const float jetX : TitleScene::kJetColumns)
-        puffs.push_back({float(rx) + jetX, jetsY, frame});
+      // The jet leaves a trail.
+      const float jetY = float(ry + scene.robotHeight() + 6);
+      puffs.push_back({float(rx) + TitleScene::kJetColumn, jetY, frame});
       for (int n = 0; n < 3; ++n) {
-        dust.push_back({float(rx) + scatter.between(-6, 14), jetsY + scatter.between(-4, 10),
+        dust.push_back({float(rx) + scatter.between(-6, 14), jetY + scatter.between(-4, 10),
                         frame + scatter.below(3)});
       }
     }
 
     Canvas canvas = scene.newCanvas();
     scene.drawBackground(canvas, frame, kFlightFrames);
-    // The blocks catch the light of the jets as the robot passes them.
+    // The exhaust drifts behind the logo.
+    drawPuffs(canvas, puffs, frame);
+    for (const Glint& speck : dust)
+      TitleScene::drawSparkle(canvas, speck.x, speck.y, 0.2f * speck.sizeAt(frame));
+    // The blocks catch the light of the jet as the robot passes them.
     drawLogo(canvas, scene, [&](const TitleScene::Cell& cell) {
       const float distance = std::abs(float(cell.x) - float(rx + 11));
       return std::max({0.0f, 0.5f * (1 - distance / 16.0f), sweep.shineAt(cell, frame)});
     });
     scene.drawSubtitle(canvas, scene.subtitleLength());
-    drawPuffs(canvas, puffs, frame);
-    for (const Glint& speck : dust)
-      TitleScene::drawSparkle(canvas, speck.x, speck.y, 0.2f * speck.sizeAt(frame));
     scene.drawRobot(canvas, rx, ry, frame);
     for (const Glint& glint : glints)
       TitleScene::drawSparkle(canvas, glint.x, glint.y, glint.sizeAt(frame));

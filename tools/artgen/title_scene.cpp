@@ -79,6 +79,9 @@ TitleScene::TitleScene(const std::filesystem::path& artFolder) {
   const ColourStop eyes[] = {{0.0f, {10, 24, 48}}, {0.6f, {32, 180, 236}}, {1.0f, {190, 250, 255}}};
   palette_.addRamp(eyes, 10);
   palette_.addRamp(kFlame, 16);
+  // The flame's faint edges over the night sky, which would else fall on greys.
+  const ColourStop embers[] = {{0.0f, {24, 12, 40}}, {0.4f, {70, 38, 44}}, {1.0f, {160, 44, 24}}};
+  palette_.addRamp(embers, 10);
   std::vector<Rgb> blockColours;
   for (const Cell& cell : cells_) {
     if (std::ranges::find(blockColours, cell.colour) == blockColours.end())
@@ -211,28 +214,42 @@ int TitleScene::subtitleLength() const {
   return static_cast<int>(kSubtitle.size());
 }
 
-void TitleScene::drawSubtitle(Canvas& canvas, int characters) const {
-  const std::string_view shown = kSubtitle.substr(0, static_cast<size_t>(characters));
-  const int left = (kWidth - Canvas::textWidth(kSubtitle, 1)) / 2;
+namespace {
+
+void drawLine(Canvas& canvas, std::string_view shown, int left) {
   canvas.drawText(shown, left, kSubtitleTop, 1, 1, kSubtitleRows, Rgb{8, 4, 20}, 1);
 }
 
-void TitleScene::drawRobot(Canvas& canvas, int x, int y, int frame) const {
-  // One jet under each foot, its length flickering from frame to frame.
+}  // namespace
+
+void TitleScene::drawSubtitle(Canvas& canvas, int characters) const {
+  // Typed letter by letter where the whole line will stand.
+  drawLine(canvas, kSubtitle.substr(0, static_cast<size_t>(characters)),
+           (kWidth - Canvas::textWidth(kSubtitle, 1)) / 2);
+}
+
+void TitleScene::drawCaption(Canvas& canvas, std::string_view text) const {
+  drawLine(canvas, text, (kWidth - Canvas::textWidth(text, 1)) / 2);
+}
+
+void TitleScene::drawRobot(Canvas& canvas, int x, int y, int frame, int scale) const {
+  // The jet's length flickers from frame to frame.
   Random flicker(static_cast<uint64_t>(frame) * 7919 + 17);
-  for (const float jetX : kJetColumns) {
-    const float length = 8.0f + flicker.between(0.0f, 5.0f);
-    for (int d = 0; d < int(length) + 2; ++d) {
-      const float t = float(d) / length;
-      const float halfWidth = 2.6f * std::pow(std::max(0.0f, 1 - t), 0.6f);
-      for (int i = -3; i <= 3; ++i) {
-        const float cover = std::clamp(halfWidth - std::abs(float(i)) + 0.5f, 0.0f, 1.0f);
-        const Rgb flame = gradientAt(kFlame, t + std::abs(float(i)) * 0.12f);
-        canvas.blend(x + int(jetX) + i, y + robot_.height - 1 + d, flame, cover * (1.1f - t));
-      }
+  const float size = float(scale);
+  const float length = size * (9.0f + flicker.between(0.0f, 5.0f));
+  const float centre = float(x) + kJetColumn * size;
+  const int top = y + robot_.height * scale - 1;
+  for (int d = 0; d < int(length) + 2; ++d) {
+    const float t = float(d) / length;
+    const float halfWidth = 3.4f * size * std::pow(std::max(0.0f, 1 - t), 0.6f);
+    for (int i = int(centre - halfWidth) - 1; i <= int(centre + halfWidth) + 1; ++i) {
+      const float across = std::abs(float(i) + 0.5f - centre);
+      const float cover = std::clamp(halfWidth - across + 0.5f, 0.0f, 1.0f);
+      const Rgb flame = gradientAt(kFlame, t + across / size * 0.12f);
+      canvas.blend(i, top + d, flame, cover * (1.1f - t));
     }
   }
-  canvas.drawSprite(robot_, x, y);
+  canvas.drawSprite(robot_, x, y, scale);
 }
 
 void TitleScene::drawSparkle(Canvas& canvas, float x, float y, float size) {

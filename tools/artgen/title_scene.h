@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "art_source.h"
@@ -51,12 +52,15 @@ class TitleScene {
   static void drawBlocks(Canvas& canvas, const std::vector<PlacedBlock>& blocks);
   // The line under the logo, its first `characters` letters.
   void drawSubtitle(Canvas& canvas, int characters) const;
+  // Another line of text where the subtitle stands, centred.
+  void drawCaption(Canvas& canvas, std::string_view text) const;
   int subtitleLength() const;
-  // The robot with its top-left corner at (x, y), a jet flame under each
-  // foot flickering with the frame number.
-  void drawRobot(Canvas& canvas, int x, int y, int frame) const;
-  // Where the two jets burn, in pixels from the robot's left edge.
-  static constexpr float kJetColumns[] = {8.0f, 14.5f};
+  // The robot with its top-left corner at (x, y), `scale` pixels a pixel of
+  // its sprite, and its jet flame below its feet flickering with the frame
+  // number.
+  void drawRobot(Canvas& canvas, int x, int y, int frame, int scale = 1) const;
+  // Where the jet burns, in the sprite's pixels from its left edge.
+  static constexpr float kJetColumn = 11.0f;
   int robotHeight() const { return robot_.height; }
   // A four-pointed glint of light, `size` 0..1.
   static void drawSparkle(Canvas& canvas, float x, float y, float size);

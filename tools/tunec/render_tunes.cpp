@@ -1,12 +1,13 @@
-// Renders each built tune through the game's music device to a WAV file of
-// one pass and the first second of the next, so the loop's seam can be heard,
-// and prints the figures to judge the mix by.
+// Renders each built tune through the game's music device, on each emulation
+// of its FM chip, to a WAV file of one pass and the first second of the next,
+// so the loop's seam can be heard, and prints the figures to judge the mix by.
 // Usage: render_tunes <output directory> <tune>...
 
 #include "tools/common/build_files.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -52,6 +53,54 @@ std::vector<uint8_t> wav(std::span<const int16_t> stereo) {
   return out;
 }
 
+struct Chip {
+  platform::OplEmulator emulator;
+  const char* name;
+  const char* wavSuffix;
+};
+
+// Players hear the default chip; the exact one beside it.
+constexpr std::array kChips{Chip{platform::OplEmulator::Woody, "woody", ""},
+                            Chip{platform::OplEmulator::Nuked, "nuked", "-nuked"}};
+
+// The stretches over which the sides are compared.
+constexpr size_t kStretchSeconds = 4;
+
+bool renderOn(const Chip& chip, const std::filesystem::path& tune, std::span<const uint8_t> smf,
+              const platform::Sequence& sequence, const std::filesystem::path& outputDir) {
+  const size_t passFrames = sequence.endFrame;
+  const auto stereo = tunec::renderLooping(smf, passFrames + kSeamFrames, chip.emulator);
+  if (!stereo) return false;
+  const std::span<const int16_t> pass(stereo->data(), 2 * passFrames);
+  const auto seconds = tunec::blockLevels(pass, kRate);
+  const auto [quietest, loudest] = std::minmax_element(seconds.begin(), seconds.end());
+  // The stretch whose sides are most alike, and the one leaning furthest.
+  double mostAlike = 0.0, furthestLean = 0.0;
+  for (const auto stretch : tunec::blocksOf(pass, kStretchSeconds * kRate)) {
+    mostAlike = std::max(mostAlike, tunec::stereoCorrelation(stretch));
+    const double lean = tunec::sideBalance(stretch);
+    if (std::abs(lean) > std::abs(furthestLean)) furthestLean = lean;
+  }
+
+  const auto wavPath = outputDir / (tune.stem().string() + chip.wavSuffix + ".wav");
+  const auto bytes = wav(*stereo);
+  if (!buildtool::writeFile(wavPath, bytes)) {
+    std::cerr << wavPath.string() << ": cannot write\n";
+    return false;
+  }
+  std::printf(
+      "%-10s %s %6.1f s %6zu B  peak %6.1f dBFS  rms %6.1f dBFS  seconds %6.1f..%5.1f  "
+      "voices %2d  seam %+5.1f dB  dc %.4f  L/R correlation %.2f (a stretch %.2f)  "
+      "left %+4.1f dB (a stretch %+4.1f)  mono -%.1f dB  brightness %4.0f Hz\n",
+      tune.filename().string().c_str(), chip.name, passFrames / double{kRate}, smf.size(),
+      tunec::dbfs(tunec::peak(pass)), tunec::dbfs(tunec::rms(pass)),
+      seconds.empty() ? 0.0 : *quietest, seconds.empty() ? 0.0 : *loudest,
+      tunec::mostVoices(sequence), tunec::abruptnessAt(*stereo, passFrames), tunec::dcOffset(pass),
+      tunec::stereoCorrelation(pass), mostAlike, tunec::sideBalance(pass), furthestLean,
+      tunec::monoLoss(pass), tunec::brightness(pass));
+  return true;
+}
+
 bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& outputDir) {
   const std::string file = buildtool::readFile(tune).value_or("");
   const std::vector<uint8_t> smf(file.begin(), file.end());
@@ -61,28 +110,11 @@ bool renderTune(const std::filesystem::path& tune, const std::filesystem::path& 
     std::cerr << tune.string() << ": not a tune the music device plays\n";
     return false;
   }
-  const size_t passFrames = sequence->endFrame;
-  const auto stereo = tunec::renderLooping(smf, passFrames + kSeamFrames);
-  if (!stereo) return false;
-  const std::span<const int16_t> pass(stereo->data(), 2 * passFrames);
-  const auto seconds = tunec::blockLevels(pass, kRate);
-  const auto [quietest, loudest] = std::minmax_element(seconds.begin(), seconds.end());
-
-  const auto wavPath = outputDir / (tune.stem().string() + ".wav");
-  const auto bytes = wav(*stereo);
-  if (!buildtool::writeFile(wavPath, bytes)) {
-    std::cerr << wavPath.string() << ": cannot write\n";
-    return false;
+  bool rendered = true;
+  for (const Chip& chip : kChips) {
+    rendered = renderOn(chip, tune, smf, *sequence, outputDir) && rendered;
   }
-  std::printf(
-      "%-10s %6.1f s %6zu B  peak %6.1f dBFS  rms %6.1f dBFS  seconds %6.1f..%5.1f  "
-      "voices %2d  seam %+5.1f dB  dc %.4f  L/R correlation %.2f  mono -%.1f dB\n",
-      tune.filename().string().c_str(), passFrames / double{kRate}, smf.size(),
-      tunec::dbfs(tunec::peak(pass)), tunec::dbfs(tunec::rms(pass)),
-      seconds.empty() ? 0.0 : *quietest, seconds.empty() ? 0.0 : *loudest,
-      tunec::mostVoices(*sequence), tunec::abruptnessAt(*stereo, passFrames), tunec::dcOffset(pass),
-      tunec::stereoCorrelation(pass), tunec::monoLoss(pass));
-  return true;
+  return rendered;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 
 #include "platform/music/fm_bank.h"
 #include "platform/music/music_device.h"
@@ -248,6 +249,34 @@ std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const 
   return std::nullopt;
 }
 
+double repeatedBarShare(const TuneScore& tune) {
+  const auto bar =
+      std::llround(tune.meter.barFrames() * kStepsPerQuarter / tune.meter.quarterFrames());
+  const auto starts = noteStarts(tune);
+  // Each bar's notes: channel, step within the bar and key.
+  std::map<int64_t, std::vector<std::array<int64_t, 3>>> bars;
+  for (int channel = 0; channel < 16; ++channel) {
+    for (const NoteStart& n : starts[channel]) {
+      bars[n.step / bar].push_back({channel, n.step % bar, n.key});
+    }
+  }
+  const auto length = std::llround(static_cast<double>(tune.sequence.endFrame) * kStepsPerQuarter /
+                                   tune.meter.quarterFrames());
+  const int64_t barCount = (length + bar - 1) / bar;
+  if (barCount == 0) return 0.0;
+  std::vector<std::vector<std::array<int64_t, 3>>> heard;
+  int64_t repeated = 0;
+  for (auto& [index, notes] : bars) {
+    std::sort(notes.begin(), notes.end());
+    if (std::find(heard.begin(), heard.end(), notes) != heard.end()) {
+      ++repeated;
+    } else {
+      heard.push_back(notes);
+    }
+  }
+  return static_cast<double>(repeated) / static_cast<double>(barCount);
+}
+
 std::optional<std::vector<int16_t>> renderLooping(std::span<const uint8_t> smf, size_t frames,
                                                   platform::OplEmulator emulator) {
   platform::MusicDevice device(emulator);
@@ -275,11 +304,18 @@ double rms(std::span<const int16_t> stereo) {
   return std::sqrt(sum / static_cast<double>(stereo.size()));
 }
 
+std::vector<std::span<const int16_t>> blocksOf(std::span<const int16_t> stereo,
+                                               size_t framesPerBlock) {
+  std::vector<std::span<const int16_t>> blocks;
+  for (size_t start = 0; start + 2 * framesPerBlock <= stereo.size(); start += 2 * framesPerBlock) {
+    blocks.push_back(stereo.subspan(start, 2 * framesPerBlock));
+  }
+  return blocks;
+}
+
 std::vector<double> blockLevels(std::span<const int16_t> stereo, size_t framesPerBlock) {
   std::vector<double> levels;
-  for (size_t start = 0; start + 2 * framesPerBlock <= stereo.size(); start += 2 * framesPerBlock) {
-    levels.push_back(dbfs(rms(stereo.subspan(start, 2 * framesPerBlock))));
-  }
+  for (const auto block : blocksOf(stereo, framesPerBlock)) levels.push_back(dbfs(rms(block)));
   return levels;
 }
 
@@ -370,6 +406,26 @@ double stereoCorrelation(std::span<const int16_t> stereo) {
   }
   if (leftSquares == 0.0 || rightSquares == 0.0) return leftSquares == rightSquares ? 1.0 : 0.0;
   return both / std::sqrt(leftSquares * rightSquares);
+}
+
+double sideBalance(std::span<const int16_t> stereo) {
+  std::array<double, 2> squares{};
+  for (size_t i = 0; i < stereo.size(); ++i)
+    squares[i % 2] += static_cast<double>(stereo[i]) * stereo[i];
+  return 10.0 * std::log10(std::max(squares[0], 1.0) / std::max(squares[1], 1.0));
+}
+
+double brightness(std::span<const int16_t> stereo) {
+  double changes = 0.0, levels = 0.0;
+  for (size_t i = 2; i < stereo.size(); ++i) {
+    const double change = stereo[i] - stereo[i - 2];
+    changes += change * change;
+    levels += static_cast<double>(stereo[i]) * stereo[i];
+  }
+  if (levels == 0.0) return 0.0;
+  // A sine of frequency f changes by 2 sin(pi f / rate) of its level a sample.
+  const double ratio = std::min(std::sqrt(changes / levels) / 2.0, 1.0);
+  return std::asin(ratio) * kFrameRate / std::numbers::pi;
 }
 
 double monoLoss(std::span<const int16_t> stereo) {

@@ -25,6 +25,9 @@ std::optional<std::vector<int16_t>> renderLooping(
 double dbfs(double amplitude);
 int peak(std::span<const int16_t> stereo);
 double rms(std::span<const int16_t> stereo);
+// Each whole block of `framesPerBlock` frames, in order.
+std::vector<std::span<const int16_t>> blocksOf(std::span<const int16_t> stereo,
+                                               size_t framesPerBlock);
 // The RMS of each whole block of `framesPerBlock` frames, in dBFS.
 std::vector<double> blockLevels(std::span<const int16_t> stereo, size_t framesPerBlock);
 
@@ -50,6 +53,12 @@ double stereoCorrelation(std::span<const int16_t> stereo);
 // in dB: 0 for a mono tune, 3 for sides that have nothing in common, more
 // where they cancel.
 double monoLoss(std::span<const int16_t> stereo);
+// How much louder the left side is than the right, in dB (negative: the right).
+double sideBalance(std::span<const int16_t> stereo);
+// Where the sound's energy sits, in Hz: the RMS of its rate of change against
+// its own RMS, as a frequency. A tune of plain low sines sits low; bright
+// harmonics and cymbals raise it.
+double brightness(std::span<const int16_t> stereo);
 
 // A tune's tempo and bar as its tempo track gives them at its start.
 struct Meter {
@@ -84,5 +93,9 @@ struct TuneScore {
 // more than one of its bars) are not compared. Nothing when the tunes share no such phrase.
 std::optional<std::pair<PhrasePlace, PhrasePlace>> sharedPhrase(std::span<const TuneScore> tunes,
                                                                 int bars);
+
+// The share of a tune's bars (0 to 1) that play exactly what an earlier bar
+// played, every channel alike; bars are counted at the tune's opening tempo.
+double repeatedBarShare(const TuneScore& tune);
 
 }  // namespace tunec

@@ -25,6 +25,9 @@ constexpr int kMaxRepeats = 64;
 constexpr size_t kMaxNesting = 8;
 constexpr size_t kMaxNameLength = 32;
 constexpr size_t kMaxTitleLength = 64;
+// Quarter notes a minute.
+constexpr int kSlowestTempo = 20;
+constexpr int kFastestTempo = 300;
 
 constexpr uint8_t kDrumChannel = 9;
 constexpr int kDefaultOctave = 4;
@@ -428,6 +431,14 @@ struct Section {
   std::string name;
   int64_t length = 0;
   std::vector<PartNote> notes;
+  // The tempo of each bar in turn, from a "tempo:" line; the last holds to
+  // the section's end. Empty: the tune's tempo throughout.
+  std::vector<int> barTempos;
+};
+
+struct TempoChange {
+  int64_t tick;
+  int beatsPerMinute;
 };
 
 struct Voice {
@@ -491,7 +502,7 @@ class TuneCompiler {
   void tempo(const Words& found, std::string_view) {
     expectWords(found, 2, "tempo <beats per minute>");
     beforeSections("the tempo");
-    beatsPerMinute_ = number(line_, found[1], 20, 300, "the tempo");
+    beatsPerMinute_ = number(line_, found[1], kSlowestTempo, kFastestTempo, "the tempo");
   }
 
   // "time 3/4": beats and the note value of a beat.
@@ -513,6 +524,7 @@ class TuneCompiler {
       fail(line_, "expected 'part <name> channel <1-16>' and settings in pairs");
     }
     requireName(line_, found[1], "part");
+    if (found[1] == "tempo") fail(line_, "'tempo:' is the tempo line, not a part");
     if (partNamed(found[1])) fail(line_, "part " + quoted(found[1]) + " is defined twice");
     Part made{std::string(found[1])};
     std::optional<int> channel;
@@ -557,7 +569,7 @@ class TuneCompiler {
     closeSection();
     requireName(line_, found[1], "section");
     if (sectionNamed(found[1])) fail(line_, "section " + quoted(found[1]) + " is defined twice");
-    open_ = Section{std::string(found[1]), 0, {}};
+    open_ = Section{std::string(found[1]), 0, {}, {}};
     sectionLine_ = line_;
   }
 
@@ -568,6 +580,7 @@ class TuneCompiler {
     const size_t colon = text.find(':');
     const auto label = words(text.substr(0, colon));
     if (label.size() != 1) fail(line_, "expected '<part>: music'");
+    if (label[0] == "tempo") return barTempos(text.substr(colon + 1));
     const std::string_view partName = label[0].substr(0, label[0].find('.'));
     const auto part = partNamed(partName);
     if (!part) fail(line_, "no part named " + quoted(partName));
@@ -580,10 +593,26 @@ class TuneCompiler {
     scanMusic(text.substr(colon + 1), line_, voice->tokens);
   }
 
+  // "tempo: 156 | 160 | 164 |": one tempo a bar, bar lines between.
+  void barTempos(std::string_view text) {
+    bool barOpen = false;
+    for (const std::string_view word : words(text)) {
+      if (word == "|") {
+        if (!barOpen) fail(line_, "a bar of the tempo line has no tempo");
+        barOpen = false;
+        continue;
+      }
+      if (barOpen) fail(line_, "one tempo a bar: a bar line is missing before " + quoted(word));
+      open_->barTempos.push_back(number(line_, word, kSlowestTempo, kFastestTempo, "the tempo"));
+      barOpen = true;
+    }
+    if (open_->barTempos.empty()) fail(line_, "the tempo line gives no tempo");
+  }
+
   void closeSection() {
     if (!open_) return;
     Section done = *std::exchange(open_, std::nullopt);
-    const int64_t bar = kWholeNote * beats_ / beatValue_;
+    const int64_t bar = barTicks();
     std::vector<std::pair<const Voice*, int64_t>> lengths;
     for (const Voice& voice : voices_) {
       std::vector<Note> notes;
@@ -604,6 +633,9 @@ class TuneCompiler {
     if (done.length == 0) fail(sectionLine_, "section " + done.name + " has no music");
     if (done.length % bar != 0) {
       fail(sectionLine_, "section " + done.name + " is not a whole number of bars");
+    }
+    if (static_cast<int64_t>(done.barTempos.size()) * bar > done.length) {
+      fail(sectionLine_, "section " + done.name + " gives more tempos than it has bars");
     }
     voices_.clear();
     sections_.push_back(std::move(done));
@@ -650,8 +682,25 @@ class TuneCompiler {
       if (placed.key < 0 || placed.key > kMaxKey) fail(line_, "a note leaves the MIDI range");
       notes_.push_back({part, placed});
     }
+    placeTempos(section);
     songLength_ += section.length;
   }
+
+  // A change of tempo wherever a bar of the section, placed at the song's
+  // end, plays at another tempo than the one before it.
+  void placeTempos(const Section& section) {
+    for (int64_t at = 0; at < section.length; at += barTicks()) {
+      const auto given = static_cast<size_t>(at / barTicks());
+      const int tempo = section.barTempos.empty()
+                            ? beatsPerMinute_
+                            : section.barTempos[std::min(given, section.barTempos.size() - 1)];
+      const int playing =
+          tempoChanges_.empty() ? beatsPerMinute_ : tempoChanges_.back().beatsPerMinute;
+      if (tempo != playing) tempoChanges_.push_back({songLength_ + at, tempo});
+    }
+  }
+
+  int64_t barTicks() const { return kWholeNote * beats_ / beatValue_; }
 
   TrackWriter tempoTrack() const {
     TrackWriter track;
@@ -661,11 +710,15 @@ class TuneCompiler {
         static_cast<uint8_t>(std::countr_zero(static_cast<unsigned>(beatValue_)));
     const std::array<uint8_t, 4> signature{static_cast<uint8_t>(beats_), log2Value, 24, 8};
     track.meta(0, 0x58, signature);
-    const uint32_t micros = 60'000'000 / beatsPerMinute_;
-    const std::array<uint8_t, 3> tempo{static_cast<uint8_t>(micros >> 16),
-                                       static_cast<uint8_t>(micros >> 8),
-                                       static_cast<uint8_t>(micros)};
-    track.meta(0, 0x51, tempo);
+    const auto setTempo = [&track](int64_t tick, int beatsPerMinute) {
+      const uint32_t micros = 60'000'000 / static_cast<uint32_t>(beatsPerMinute);
+      const std::array<uint8_t, 3> tempo{static_cast<uint8_t>(micros >> 16),
+                                         static_cast<uint8_t>(micros >> 8),
+                                         static_cast<uint8_t>(micros)};
+      track.meta(static_cast<uint32_t>(tick), 0x51, tempo);
+    };
+    setTempo(0, beatsPerMinute_);
+    for (const TempoChange& change : tempoChanges_) setTempo(change.tick, change.beatsPerMinute);
     track.end(static_cast<uint32_t>(songLength_));
     return track;
   }
@@ -709,6 +762,7 @@ class TuneCompiler {
   int songLine_ = 0;
   int64_t songLength_ = 0;
   std::vector<PartNote> notes_;
+  std::vector<TempoChange> tempoChanges_;
 };
 
 }  // namespace
