@@ -122,9 +122,13 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false;
       var timer = 0;
+      var from = performance.now();
       var finish = function(byInput) {
         if (done) return;
         done = true;
+        // For the page's figures: how long the program slept, and how often.
+        Module['zvSleptMillis'] = (Module['zvSleptMillis'] || 0) + performance.now() - from;
+        Module['zvSleeps'] = (Module['zvSleeps'] || 0) + 1;
         clearTimeout(timer);
         ZV.wakeSleep = null;
         wakeUp(byInput ? 1 : 0);
