@@ -107,9 +107,10 @@ case $command in
   serve)
     port=${2:-8000}
     echo "The game is at http://127.0.0.1:$port/ (Ctrl+C ends the server)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$web/page" "$port"
+    exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$web/page" "$port"
     ;;
   test)
-    exec python3 "$root/tests/web/browser_test.py" "$web/page"
+    # Debian's Python, with the driver's packages from Debian.
+    exec /usr/bin/python3 "$root/tests/web/browser_test.py" "$web/page"
     ;;
 esac

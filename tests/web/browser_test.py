@@ -180,11 +180,62 @@ def play_and_continue(server, checks):
         page.close()
 
 
+def without(server, checks, what, script, expect_line, then=None):
+    """The page in a browser that lacks something: its line, and what still plays."""
+    page = checks.page = GamePage(server, [script])
+    try:
+        page.browser.load(server.url + "index.html?args=/T")
+        if then is None:
+            checks.check(f"without {what}: the page says so",
+                         page.until(lambda: expect_line(page), timeout=15))
+            return
+        page.browser.wait_for("window.Module && Module.zvFramesShown > 0", 30)
+        checks.check(f"without {what}: the menu shows", page.at_menu())
+        then(page)
+        checks.check(f"without {what}: the page says so",
+                     page.until(lambda: expect_line(page), timeout=15))
+    finally:
+        page.close()
+
+
+def bad_input(server, checks, saved):
+    without(server, checks, "WebAssembly", "delete window.WebAssembly;",
+            lambda page: "no WebAssembly" in page.line("problem"))
+    without(server, checks, "IndexedDB",
+            "Object.defineProperty(window, 'indexedDB', {value: undefined});",
+            lambda page: "this session only" in page.line("store"),
+            then=lambda page: checks.check("without IndexedDB: the game still takes keys",
+                                           page.choose_start_new_game()))
+    without(server, checks, "sound",
+            "window.AudioContext = function() { throw new Error('sound is not allowed'); };",
+            lambda page: "No sound: sound is not allowed" in page.line("sound"),
+            then=lambda page: checks.check("without sound: the game still takes keys",
+                                           page.choose_start_new_game()))
+    # A stored save that is not a file's bytes counts as missing.
+    damage = ("indexedDB.open('zorvant', 1).onsuccess = (e) => {"
+              " const t = e.target.result.transaction('files', 'readwrite');"
+              f" t.objectStore('files').put('not bytes', '{saved}'); }};")
+    page = checks.page = GamePage(server)
+    try:
+        page.open()
+        page.browser.evaluate(f"new Promise((done) => {{ {damage.replace('; }', '; t.oncomplete = done; }')} }})")
+        page.reload()
+        checks.check("a damaged stored save is reported",
+                     page.until(lambda: saved in page.line("store"), timeout=15), page.line("store"))
+        checks.check("a damaged stored save is missing for the game",
+                     not page.browser.evaluate(f"Module.FS.analyzePath('/zorvant/{saved}').exists"))
+        checks.check("with a damaged stored save the menu shows", page.at_menu())
+    finally:
+        page.close()
+
+
 def main(folder):
     checks = Checks()
     server = PageServer(folder)
     try:
-        play_and_continue(server, checks)
+        saved = play_and_continue(server, checks)
+        if saved:
+            bad_input(server, checks, saved[0])
     finally:
         server.close()
     print(f"{checks.passed} passed, {checks.failed} failed")
