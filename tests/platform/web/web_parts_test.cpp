@@ -128,8 +128,9 @@ std::vector<Transition> read(PadReaders& pads, const PadSample& sample, int inde
   const std::vector<bool> pressed(sample.pressed.begin(), sample.pressed.end());
   bool flags[17];
   std::copy(pressed.begin(), pressed.end(), flags);
-  pads.update(index, sample.values, {flags, 17},
-              [&](PadButton button, bool down) { seen.push_back({button, down}); });
+  pads.update(index, sample.values, {flags, 17}, [&](PadButton button, bool down) {
+    seen.push_back({button, down});
+  });
   return seen;
 }
 
@@ -137,10 +138,10 @@ TEST(WebPads, TheStandardMappingsButtonsAreThePadButtons) {
   PadReaders pads;
   PadSample sample;
   const std::pair<size_t, PadButton> standard[] = {
-      {0, PadButton::South},         {1, PadButton::East},          {2, PadButton::West},
-      {3, PadButton::North},         {4, PadButton::LeftShoulder},  {5, PadButton::RightShoulder},
-      {8, PadButton::Back},          {9, PadButton::Start},         {12, PadButton::DpadUp},
-      {13, PadButton::DpadDown},     {14, PadButton::DpadLeft},     {15, PadButton::DpadRight},
+      {0, PadButton::South},     {1, PadButton::East},         {2, PadButton::West},
+      {3, PadButton::North},     {4, PadButton::LeftShoulder}, {5, PadButton::RightShoulder},
+      {8, PadButton::Back},      {9, PadButton::Start},        {12, PadButton::DpadUp},
+      {13, PadButton::DpadDown}, {14, PadButton::DpadLeft},    {15, PadButton::DpadRight},
   };
   for (const auto& [index, button] : standard) {
     sample.set(index, 1.0);
@@ -159,12 +160,8 @@ TEST(WebPads, ATriggerPressesFromHalfwayAndLetsGoBelowAQuarter) {
   PadReaders pads;
   PadSample sample;
   const std::pair<double, std::vector<Transition>> steps[] = {
-      {0.45, {}},
-      {0.5, {{PadButton::RightTrigger, true}}},
-      {0.3, {}},
-      {0.25, {}},
-      {0.2, {{PadButton::RightTrigger, false}}},
-      {0.45, {}},
+      {0.45, {}}, {0.5, {{PadButton::RightTrigger, true}}},  {0.3, {}},
+      {0.25, {}}, {0.2, {{PadButton::RightTrigger, false}}}, {0.45, {}},
   };
   for (const auto& [value, expected] : steps) {
     sample.set(7, value);
@@ -226,8 +223,8 @@ TEST(WebCanvas, ANewFrameRedrawsOnlyTheRowsItChanged) {
   EXPECT_LE(update.rows.end - update.rows.first, 6);
   EXPECT_EQ(canvasWord(canvas, 1280, 600, 276), 0xFFFFFFFFu);
   EXPECT_EQ(canvasWord(canvas, 1280, 600, 270), 0xFF000000u);
-  EXPECT_TRUE(canvas.take(frame, std::vector<bool>(350, false), 1280, 960, Filter::Nearest)
-                  .rows.empty());
+  EXPECT_TRUE(
+      canvas.take(frame, std::vector<bool>(350, false), 1280, 960, Filter::Nearest).rows.empty());
 }
 
 TEST(WebCanvas, ANewPlaceOrFilterRedrawsEverything) {
@@ -270,12 +267,8 @@ class WebStore : public ::testing::Test {
 TEST_F(WebStore, StoredFilesComeBackAndDamagedOrStrayEntriesAreSkipped) {
   PlayerStore store(folder, shelf);
   const std::vector<PlayerStore::Entry> entries = {
-      {"UINFO.Dat", bytes("WEB\r\n")},
-      {"WEB.SAV", std::nullopt},
-      {"../escape", bytes("x")},
-      {"sub/file", bytes("x")},
-      {"", bytes("x")},
-      {"SCORE.HSC", bytes("")},
+      {"UINFO.Dat", bytes("WEB\r\n")}, {"WEB.SAV", std::nullopt}, {"../escape", bytes("x")},
+      {"sub/file", bytes("x")},        {"", bytes("x")},          {"SCORE.HSC", bytes("")},
   };
   EXPECT_EQ(store.restore(entries),
             (std::vector<std::string>{"WEB.SAV", "../escape", "sub/file", ""}));
