@@ -173,6 +173,7 @@ mergeInto(LibraryManager.library, {
                                         (endRow - firstRow) * width * 4);
       ZV.context.putImageData(new ImageData(bytes, width, endRow - firstRow), 0, firstRow);
     }
+    if (!Module['zvFramesShown']) Module['zvFirstShownAt'] = performance.now();
     Module['zvFramesShown'] = (Module['zvFramesShown'] || 0) + 1;
     Module['zvLastShownAt'] = performance.now();
   },
