@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format and layer
-# checks, then the whole suite twice: as built for playing (gcc, in build/) and
+# checks, then the whole suite twice: as built for playing (gcc, in build/),
+# followed by the web page in headless Chromium (scripts/web.sh test), and
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang, in
 # build-sanitize/), so the tree also stays warning-free with both compilers.
 #   ./scripts/test.sh              everything
@@ -33,6 +34,8 @@ run_suite() {
 if $plain; then
   "$root/scripts/build.sh"
   run_suite "${ZORVANT_BUILD_DIR:-$root/build}" "$@"
+  echo "The web page, built with emscripten and played in headless Chromium"
+  "$root/scripts/web.sh" test
 fi
 
 echo "The suite again, under AddressSanitizer and UndefinedBehaviorSanitizer"

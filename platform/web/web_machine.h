@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/frame.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl/audio_timeline.h"
+#include "platform/web/canvas_picture.h"
+#include "platform/web/player_store.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_pads.h"
+
+struct EmscriptenKeyboardEvent;
+struct EmscriptenMouseEvent;
+
+namespace platform {
+
+struct WebSettings {
+  Filter filter = Filter::Nearest;
+  // Frames of each piece of sound the page's audio side asks for (20 ms).
+  int audioChunkFrames = 960;
+  // How far the speaker's sound runs behind the program; see SdlSettings.
+  uint32_t audioLatencyMicros = 40'000;
+};
+
+// The machine in a web page: the picture in the page's canvas, the keys,
+// the mouse and the game pads from the browser's events, the sound through
+// Web Audio, on the page's clock. The program runs on the page's main thread
+// and gives the browser its turn in sleepUntil (emscripten's Asyncify keeps
+// its waits and loops as they are); input wakes it early.
+//
+// Sound: the page's audio worklet asks for sound a piece at a time; the
+// request reaches the main thread while the program sleeps, and mixAudio
+// renders the speaker and the music there. Until the player's first key or
+// click lets the page start its audio, and where the browser refuses it,
+// the speaker's and the music's time runs on without sound.
+//
+// The player's files: before the browser gets a turn, what the program
+// wrote is put in the store.
+//
+// Keys: Alt+Enter switches the page's full screen and does not reach the
+// program. One at a time: it owns the page's canvas and event handlers.
+class WebMachine : public Machine {
+ public:
+  WebMachine(WebSettings web, MachineSettings settings, PlayerStore& store);
+  ~WebMachine() override;
+
+  // --- Called by the page (through the functions it exports).
+  void setFilter(Filter filter);
+  void pageResized();
+  // A touch button, pressed or let go: the same as a pad's.
+  void touchButton(PadButton button, bool down);
+  // Text from the device's own keyboard (a phone's), typed key by key.
+  void typeText(std::string_view utf8);
+  // The audio side wants the next `frames` of sound: interleaved stereo.
+  const int16_t* pullAudio(size_t frames);
+  void audioStarted(bool running);
+
+ protected:
+  uint64_t clockMicros() override;
+  void sleepUntil(uint64_t clock) override;
+  void pumpEvents() override;
+  void present() override;
+  uint64_t hostTimeOfDayMicros() override;
+
+ private:
+  // What the picture depends on besides video memory's generation.
+  struct Shown {
+    uint64_t generation = 0;
+    uint64_t blinkPhase = 0;  // text mode only
+    bool operator==(const Shown&) const = default;
+  };
+  // Input from the browser's handlers, taken at the next pump.
+  struct Input {
+    enum class Kind : uint8_t { KeyDown, KeyUp, MouseMoved, MouseButton, Pad, LetGo };
+    Kind kind;
+    PcKey key{};
+    Modifiers mods{};
+    char32_t layoutChar = 0;
+    int x = 0, y = 0;  // mouse position; button number
+    bool down = false;
+    PadButton button{};
+  };
+
+  static int onKeyDown(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static int onKeyUp(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static int onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+  void queue(const Input& input);
+  void take(const Input& input);
+  void letGoOfEverything();
+  void readPads();
+  Shown wantedPicture(uint64_t machineMicros);
+  std::optional<uint64_t> presentDueAt();
+  void updatePointer();
+  void runSoundWithoutAudio();
+
+  WebSettings web_;
+  PlayerStore& store_;
+  FrameComposer composer_;
+  CanvasPicture canvas_;
+  std::optional<Shown> shown_;
+  bool redrawWanted_ = false;
+  uint64_t nextPresentAt_ = 0;
+  bool pointerHidden_ = false;
+  std::vector<Input> inputs_;
+  std::vector<PcKey> keysDown_;
+  LockStates locks_;
+  PadReaders pads_;
+  uint64_t lastPadRead_ = 0;
+  bool padsSeen_ = false;  // browsers tell of a pad at its first press
+  bool audioRunning_ = false;
+  AudioTimeline audioTimeline_;
+  std::vector<int16_t> audioBuffer_;
+  uint64_t framesWithoutAudio_ = 0;
+  std::vector<float> discardedSpeaker_;
+};
+
+}  // namespace platform
