@@ -16,19 +16,12 @@
 #include "game/state/random.h"
 #include "game/well/well.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 
-// Passes every draw on to `source`, so a test can switch between scripted and
-// steady draws under units that hold on to one RandomSource.
-class ForwardingRandom final : public RandomSource {
- public:
-  explicit ForwardingRandom(RandomSource& to) : source(&to) {}
-  int R(int n) override { return source->R(n); }
-  void Randomize(uint32_t seed) override { source->Randomize(seed); }
-  RandomSource* source;
-};
+using testsupport::ForwardingRandom;
 
 // The row check's removal of a row as the regular bomb borrows it: DestroyY
 // empties the row, WipeY only notes its text, and DeleteY drops every row

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tests/support/timeline.h"
+
+// The game's timeline: the pictures it shows read as robot poses, cells of
+// the well and frames of the bonus games; and the rows of its tables for the
+// speaker's tunes and the toolkit's windows, as the game's sound and window
+// units define them. Noises are written as they sound when every random draw
+// gives 0, as a test makes them (so Effect(n) is the two tones n + 1200 and
+// n + 700).
+namespace game::test::timeline {
+
+using namespace testsupport;
+
+// --- Pictures
+inline std::optional<std::string> GamePicture(const platform::Observation& shown) {
+  const auto at = [](int x, int y) { return " at " + std::to_string(x) + "," + std::to_string(y); };
+  if (shown.text == "ROBOT.ZIM") {
+    return "pose " + std::to_string(shown.fromX / 30 + 1) + at(shown.x, shown.y);
+  }
+  if (shown.text == "BLOCKS.ZIM") {
+    // Tiles of 13 pixels, two across; the well's cell (x, y) shows at
+    // (12 + 13x, 12 + 13y) on the screen.
+    const int tile = shown.fromX / 13 + 2 * (shown.fromY / 13) + 1;
+    return "block " + std::to_string(tile) + at((shown.x - 12) / 13, (shown.y - 12) / 13);
+  }
+  if (shown.text == "BG2.ZIM" || shown.text == "BG3.ZIM") {
+    // Frames of 40 pixels, each shown one column right of its place.
+    return shown.text.substr(0, 3) + " frame " + std::to_string((shown.fromX - 1) / 40) +
+           at(shown.x - 1, shown.y);
+  }
+  return std::nullopt;
+}
+
+// A timeline of the game on `machine`.
+struct GameTimeline : Timeline {
+  explicit GameTimeline(platform::Machine& machine) : Timeline(machine) {
+    namePictures(GamePicture);
+  }
+};
+
+inline Rows Pose(int pose, int x, int y) {
+  return Row("pose " + std::to_string(pose) + " at " + std::to_string(x) + "," + std::to_string(y));
+}
+inline Rows Frame(std::string_view file, int frame, int x, int y) {
+  return Row(std::string(file.substr(0, 3)) + " frame " + std::to_string(frame) + " at " +
+             std::to_string(x) + "," + std::to_string(y));
+}
+
+// --- The speaker
+// Note n: 7 * (octave - 1) + the letter's place in C D E F G A B.
+constexpr int NoteOf(char letter, int octave) {
+  return 7 * (octave - 1) + static_cast<int>(std::string_view("CDEFGAB").find(letter)) + 1;
+}
+// The note table: 1 Hz, then C1..B1, each further entry twice the one seven
+// places before.
+inline uint32_t NoteHertz(int note) {
+  constexpr std::array<uint32_t, 8> kFirst{1, 130, 146, 164, 174, 196, 220, 246};
+  if (note < 8) return kFirst[static_cast<size_t>(note)];
+  return 2 * NoteHertz(note - 7);
+}
+inline Rows Muz(int note, int ticks, bool hold) {
+  if (note > 48) return {};
+  Rows rows{Tone(NoteHertz(note)), Ticks(ticks)};
+  if (!hold) rows = {rows, Silence(), Millis(20)};
+  return rows;
+}
+inline Rows HClick() {
+  return {Muz(NoteOf('C', 6), 1, false), Muz(NoteOf('E', 6), 1, false)};
+}
+inline Rows EDC() {
+  return {Muz(NoteOf('E', 5), 1, true), Muz(NoteOf('D', 5), 1, true),
+          Muz(NoteOf('C', 5), 1, false)};
+}
+inline Rows CEG() {
+  return {Muz(NoteOf('C', 5), 1, true), Muz(NoteOf('E', 5), 1, true),
+          Muz(NoteOf('G', 5), 1, false)};
+}
+inline Rows Effect(int n) {
+  return {Tone(static_cast<uint32_t>(n + 1200)), Tone(static_cast<uint32_t>(n + 700))};
+}
+inline Rows SClick(int n) {
+  return {Repeat(150, Effect(n)), Silence()};
+}
+inline Rows Wrong() {
+  return {Repeat(200, {Tone(700), Millis(2), Tone(300), Millis(1)}), Silence()};
+}
+// A sweep of 1 Hz steps, every step waiting its 1 ms when draws give 0.
+inline Rows Laser(int n, int from, int to) {
+  Rows rows;
+  for (int i = 0; i < n; ++i) {
+    const int step = from <= to ? 1 : -1;
+    for (int f = from; f != to + step; f += step)
+      rows += {Tone(static_cast<uint32_t>(f)), Millis(1)};
+    rows += {Silence(), Millis(n > 1 ? 30 : 10)};
+  }
+  return rows;
+}
+
+// --- Windows (sound on)
+// A caption window opens: the screen under it kept, the rising sweep, the
+// opening bars at speed 2.
+inline Rows CaptionWindowOpens(int x1, int y1, int x2, int y2, bool sound = true) {
+  const int h = y2 - y1, speed = 2;
+  int bars = 0;
+  for (int i = h / 2; i >= 1; --i) {
+    if (i % 4 != 0) continue;
+    bars += speed + 5;
+    if (h < 120) bars += speed + 10;
+    if (h < 75) bars += speed + 10;
+  }
+  return {Kept(x1, y1, x2, y2), sound ? Laser(1, 4000, 6000) : Rows{}, Millis(bars), Silence()};
+}
+// A plain window is shown at once.
+inline Rows PlainWindowOpens(int x1, int y1, int x2, int y2) {
+  return Kept(x1, y1, x2, y2);
+}
+// Either kind closes with the falling sweep and the spiral.
+inline Rows WindowCloses(int x1, int y1, int x2, int y2, bool sound = true) {
+  return {sound ? Laser(1, 6000, 4000) : Rows{}, PutBack(x1, y1, x2, y2)};
+}
+
+}  // namespace game::test::timeline
