@@ -176,7 +176,7 @@ bool Dos::writeWhole(std::string_view name, std::span<const uint8_t> bytes) {
 }
 
 bool Dos::emptyFile(std::string_view name) {
-  return reported(Observation::Kind::FileWritten, name, truncate(name));
+  return reported(Observation::Kind::FileEmptied, name, truncate(name));
 }
 
 bool Dos::truncate(std::string_view name) {

@@ -191,6 +191,8 @@ Machine::MouseStatus Machine::mouseStatus() {
 void Machine::mouseMoveTo(int x, int y) {
   if (!mouse_.present) return;
   mouse_.moveTo(x, y);
+  if (observed())
+    report({.kind = Observation::Kind::PointerMoved, .x = mouse_.x(), .y = mouse_.y()});
   warpPointer(mouse_.x(), mouse_.y());
   video_.touch();
 }

@@ -16,11 +16,13 @@ struct Observation {
     WaitUntil,        // value: the machine time waited for
     KeyRead,          // value: the character, and the scan code times 256
     KeyboardCleared,  //
+    PointerMoved,     // the program put the mouse pointer at (x, y)
     Text,             // text at the anchor (x, y) on the screen, before justification
     Picture,          // text: the picture file; (fromX, fromY) in it onto (x, y)-(x2, y2)
     ScreenKept,       // (x, y)-(x2, y2) of the screen copied away
     ScreenPutBack,    // (x, y)-(x2, y2) of a kept picture put back; value 1 with the spiral
     FileWritten,      // text: the file's name
+    FileEmptied,      // text: the file's name
     FileDeleted,      // text: the file's name
     Music,            // text: the sequencer call and its arguments
   };

@@ -19,21 +19,23 @@ namespace game::test::timeline {
 using namespace testsupport;
 
 // --- Pictures
-inline std::optional<std::string> GamePicture(const platform::Observation& shown) {
+inline std::optional<Timeline::PictureName> GamePicture(const platform::Observation& shown) {
   const auto at = [](int x, int y) { return " at " + std::to_string(x) + "," + std::to_string(y); };
   if (shown.text == "ROBOT.ZIM") {
-    return "pose " + std::to_string(shown.fromX / 30 + 1) + at(shown.x, shown.y);
+    return Timeline::PictureName{
+        "pose " + std::to_string(shown.fromX / 30 + 1) + at(shown.x, shown.y), kSprites};
   }
   if (shown.text == "BLOCKS.ZIM") {
     // Tiles of 13 pixels, two across; the well's cell (x, y) shows at
     // (12 + 13x, 12 + 13y) on the screen.
     const int tile = shown.fromX / 13 + 2 * (shown.fromY / 13) + 1;
-    return "block " + std::to_string(tile) + at((shown.x - 12) / 13, (shown.y - 12) / 13);
+    return Timeline::PictureName{
+        "block " + std::to_string(tile) + at((shown.x - 12) / 13, (shown.y - 12) / 13), kTiles};
   }
   if (shown.text == "BG2.ZIM" || shown.text == "BG3.ZIM") {
     // Frames of 40 pixels, each shown one column right of its place.
-    return shown.text.substr(0, 3) + " frame " + std::to_string((shown.fromX - 1) / 40) +
-           at(shown.x - 1, shown.y);
+    return Timeline::PictureName{shown.text.substr(0, 3) + " frame " +
+                                 std::to_string((shown.fromX - 1) / 40) + at(shown.x - 1, shown.y)};
   }
   return std::nullopt;
 }
@@ -45,8 +47,15 @@ struct GameTimeline : Timeline {
   }
 };
 
-inline Rows Pose(int pose, int x, int y) {
+// The robot's home, where it stands during play.
+inline constexpr int kRobotX = 490, kRobotY = 154;
+
+inline Rows Pose(int pose, int x = kRobotX, int y = kRobotY) {
   return Row("pose " + std::to_string(pose) + " at " + std::to_string(x) + "," + std::to_string(y));
+}
+inline Rows Block(int tile, int x, int y) {
+  return Row("block " + std::to_string(tile) + " at " + std::to_string(x) + "," +
+             std::to_string(y));
 }
 inline Rows Frame(std::string_view file, int frame, int x, int y) {
   return Row(std::string(file.substr(0, 3)) + " frame " + std::to_string(frame) + " at " +
@@ -103,10 +112,12 @@ inline Rows Laser(int n, int from, int to) {
   return rows;
 }
 
-// --- Windows (sound on)
+// --- Windows
 // A caption window opens: the screen under it kept, the rising sweep, the
-// opening bars at speed 2.
-inline Rows CaptionWindowOpens(int x1, int y1, int x2, int y2, bool sound = true) {
+// opening bars at speed 2, then the caption drawn in its strip along the
+// bottom, a frame `hw` wide.
+inline Rows CaptionWindowOpens(int x1, int y1, int x2, int y2, std::string_view caption, int hw = 5,
+                               bool sound = true) {
   const int h = y2 - y1, speed = 2;
   int bars = 0;
   for (int i = h / 2; i >= 1; --i) {
@@ -115,7 +126,13 @@ inline Rows CaptionWindowOpens(int x1, int y1, int x2, int y2, bool sound = true
     if (h < 120) bars += speed + 10;
     if (h < 75) bars += speed + 10;
   }
-  return {Kept(x1, y1, x2, y2), sound ? Laser(1, 4000, 6000) : Rows{}, Millis(bars), Silence()};
+  const int stripX = x1 + hw, stripY = y2 - hw - 9 + 1, middle = (x2 - x1 - 2 * hw) / 2;
+  return {Kept(x1, y1, x2, y2),
+          sound ? Laser(1, 4000, 6000) : Rows{},
+          Millis(bars),
+          Silence(),
+          CentredText(stripX + middle + 1, stripY + 2, 8, caption),
+          CentredText(stripX + middle, stripY + 1, 15, caption)};
 }
 // A plain window is shown at once.
 inline Rows PlainWindowOpens(int x1, int y1, int x2, int y2) {
@@ -124,6 +141,74 @@ inline Rows PlainWindowOpens(int x1, int y1, int x2, int y2) {
 // Either kind closes with the falling sweep and the spiral.
 inline Rows WindowCloses(int x1, int y1, int x2, int y2, bool sound = true) {
   return {sound ? Laser(1, 6000, 4000) : Rows{}, PutBack(x1, y1, x2, y2)};
+}
+
+// Text with the drop shadow of the game's text during play: 2 pixels right
+// and down in colour 8, then the text.
+inline Rows Shadowed(int x, int y, int colour, std::string_view text) {
+  return {Text(x + 2, y + 2, 8, text), Text(x, y, colour, text)};
+}
+
+// --- The robot at its home
+// A pose with its zap, whose pauses stay with sound off.
+inline Rows SPut(int pose, bool sound = true) {
+  Rows rows = Pose(pose);
+  for (int i = 4; i <= 7; ++i) {
+    rows += {sound ? Tone(static_cast<uint32_t>(i * i * i + 4000)) : Rows{}, Millis(6),
+             sound ? Tone(static_cast<uint32_t>(i * i * i + 2000)) : Rows{}, Millis(6)};
+  }
+  return {rows, Silence()};
+}
+inline Rows Talk(int n, bool sound = true) {
+  return {Repeat(n, {Pose(1), Ticks(3), Pose(3), Ticks(3)}), SPut(1, sound), Silence(), Ticks(3)};
+}
+inline Rows Hop(int n) {
+  return {Repeat(n, {Pose(11), HClick(), Ticks(2), Pose(12), Ticks(4)}), Pose(1), Silence(),
+          Ticks(3)};
+}
+
+// --- Messages
+// The message box of play at (200, 160), 180 wide, for `ticks` (12 for Flash).
+inline Rows FlashD(std::string_view first, std::string_view second, int ticks) {
+  return {PlainWindowOpens(110, 125, 290, 195),
+          CentredText(197, 145, 15, first),
+          CentredText(197, 165, 15, second),
+          Muz(19, 1, false),
+          Muz(22, 1, false),
+          Ticks(ticks),
+          KeysCleared(),
+          HClick(),
+          WindowCloses(110, 125, 290, 195)};
+}
+inline Rows Flash(std::string_view first, std::string_view second) {
+  return FlashD(first, second, 12);
+}
+
+// Text typed letter by letter from (x, y), as the typewriter does with sound
+// on and no key waiting: each letter with its hiss, each space after 2 ticks.
+inline Rows Typed(int x, int y, int colour, std::string_view text) {
+  Rows rows;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') {
+      rows += Ticks(2);
+      continue;
+    }
+    rows += {Text(x + 8 * static_cast<int>(i), y, colour, text.substr(i, 1)), Effect(1000),
+             Millis(31), Silence()};
+  }
+  return {rows, Millis(30)};
+}
+
+// Letter tiles of 20 pixels from tile (x + 1, y), each with its falling hiss.
+inline Rows ShootBlockStr(int x, int y, std::string_view text) {
+  Rows rows;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    for (int f = 10000; f >= 8000; --f) rows += Effect(f);
+    const int px = 20 * (x + static_cast<int>(i) + 1), py = 20 * y;
+    rows += {Text(px + 6, py + 6, 14, text.substr(i, 1)), Silence(), Ticks(1)};
+  }
+  return {rows, Ticks(1)};
 }
 
 }  // namespace game::test::timeline

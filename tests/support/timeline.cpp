@@ -62,6 +62,12 @@ std::string KeyLine(uint8_t character, uint8_t scan) {
   return "key #" + std::to_string(character);
 }
 
+Timeline::PictureName PictureOf(const Observation& shown) {
+  return {"picture " + shown.text + " from " + std::to_string(shown.fromX) + "," +
+          std::to_string(shown.fromY) + " at " + std::to_string(shown.x) + "," +
+          std::to_string(shown.y)};
+}
+
 bool IsTickStart(uint64_t micros) {
   // The tick that starts at or just before `micros`, then whether it starts there.
   const auto tick = static_cast<uint32_t>(micros * 1'193'182ull / 65'536'000'000ull);
@@ -344,6 +350,9 @@ Rows PutBack(int x1, int y1, int x2, int y2) {
 Rows Wrote(std::string_view file) {
   return Other("write " + std::string(file));
 }
+Rows Emptied(std::string_view file) {
+  return Other("empty " + std::string(file));
+}
 Rows Deleted(std::string_view file) {
   return Other("delete " + std::string(file));
 }
@@ -352,6 +361,9 @@ Rows KeyRead(uint8_t character, uint8_t scan) {
 }
 Rows KeysCleared() {
   return Other("keys cleared");
+}
+Rows PointerAt(int x, int y) {
+  return Other("pointer at " + std::to_string(x) + "," + std::to_string(y));
 }
 Rows MusicPlays(std::string_view file) {
   return Other("music plays " + std::string(file));
@@ -410,7 +422,10 @@ std::vector<Event> Timeline::events(unsigned seen) const {
         if (seen & kKeys) add(Other(KeyLine(o.value & 0xFF, (o.value >> 8) & 0xFF)));
         break;
       case Kind::KeyboardCleared:
-        if (seen & kKeys) add(Other("keys cleared"));
+        if (seen & kKeys) add(KeysCleared().events[0]);
+        break;
+      case Kind::PointerMoved:
+        if (seen & kPointer) add(PointerAt(o.x, o.y).events[0]);
         break;
       case Kind::Text: {
         if (!(seen & kTexts)) break;
@@ -431,12 +446,8 @@ std::vector<Event> Timeline::events(unsigned seen) const {
         break;
       }
       case Kind::Picture: {
-        if (!(seen & kPictures)) break;
-        std::optional<std::string> name = names_ ? names_(o) : std::nullopt;
-        add(Other(name ? *name
-                       : "picture " + o.text + " from " + std::to_string(o.fromX) + "," +
-                             std::to_string(o.fromY) + " at " + std::to_string(o.x) + "," +
-                             std::to_string(o.y)));
+        const PictureName name = names_ ? names_(o).value_or(PictureOf(o)) : PictureOf(o);
+        if (seen & name.kind) add(Other(name.line));
         break;
       }
       case Kind::ScreenKept:
@@ -447,6 +458,9 @@ std::vector<Event> Timeline::events(unsigned seen) const {
         break;
       case Kind::FileWritten:
         if (seen & kFiles) add(Wrote(o.text).events[0]);
+        break;
+      case Kind::FileEmptied:
+        if (seen & kFiles) add(Emptied(o.text).events[0]);
         break;
       case Kind::FileDeleted:
         if (seen & kFiles) add(Deleted(o.text).events[0]);

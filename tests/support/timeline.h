@@ -22,10 +22,13 @@ enum Seen : unsigned {
   kTexts = 1u << 3,     // each text drawn: where, in which colour, what
   kPictures = 1u << 4,  // each picture of a file shown (robot poses, cells, ...)
   kScreens = 1u << 5,   // each screen rectangle kept under a window and put back
-  kFiles = 1u << 6,     // each file written or deleted
+  kFiles = 1u << 6,     // each file written, emptied or deleted
   kMusic = 1u << 7,     // each tune started, stopped or continued
+  kPointer = 1u << 8,   // each move of the mouse pointer by the program
+  kSprites = 1u << 9,   // pictures of a figure, as the names of pictures tell
+  kTiles = 1u << 10,    // pictures of a grid's cells, as the names of pictures tell
   kSounds = kTones | kWaits,
-  kEverything = 0xFFu,
+  kEverything = 0x7FFu,
 };
 
 // One event of a timeline, or of a table of what a timeline should hold.
@@ -69,9 +72,11 @@ Rows CentredText(int x, int y, int colour, std::string_view text, int size = 1);
 Rows Kept(int x1, int y1, int x2, int y2);
 Rows PutBack(int x1, int y1, int x2, int y2);
 Rows Wrote(std::string_view file);
+Rows Emptied(std::string_view file);
 Rows Deleted(std::string_view file);
 Rows KeyRead(uint8_t character, uint8_t scan = 0);
 Rows KeysCleared();
+Rows PointerAt(int x, int y);
 Rows MusicPlays(std::string_view file);
 Rows MusicStops();
 Rows MusicContinues();
@@ -93,9 +98,13 @@ class Timeline {
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
 
-  // How a picture of a file reads, e.g. "pose 3 at 500,120"; nothing for the
-  // default "picture FILE from x,y at x,y".
-  using PictureNames = std::function<std::optional<std::string>(const platform::Observation&)>;
+  // How a picture of a file reads, e.g. "pose 3 at 500,120", and of which
+  // kind it is; nothing for the default "picture FILE from x,y at x,y".
+  struct PictureName {
+    std::string line;
+    Seen kind = kPictures;
+  };
+  using PictureNames = std::function<std::optional<PictureName>(const platform::Observation&)>;
   void namePictures(PictureNames names) { names_ = std::move(names); }
 
   // The events of the kinds in `seen`, folded.
