@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/timeline.h"
 
@@ -167,6 +169,60 @@ inline Rows Hop(int n) {
           Ticks(3)};
 }
 
+// Steps of 10 pixels from x, each as two half-steps with their sounds.
+inline Rows Move(int x, bool right, int steps, int y = kRobotY) {
+  Rows rows;
+  const int half = right ? 5 : -5;
+  for (int i = 0; i < steps; ++i) {
+    rows += {Pose(1, x, y),        Laser(1, 370, 750), Millis(70),
+             Pose(2, x + half, y), Laser(1, 750, 370), Millis(70)};
+    x += 2 * half;
+  }
+  return {rows, Pose(1, x, y), Silence(), Millis(200)};
+}
+
+// --- Weapons
+// The falling whistle.
+inline Rows Wind() {
+  Rows rows;
+  for (int f = 32000; f >= 1000; --f) {
+    rows += {Tone(static_cast<uint32_t>(f + 1200)), Tone(static_cast<uint32_t>(f + 700))};
+  }
+  return {rows, Silence()};
+}
+// The well of gameIconX + 1 columns filled and cleared row by row, as it
+// sounds and waits.
+inline Rows ZapScr(int gameIconX) {
+  const int columns = gameIconX / 2 + 1;
+  Rows rows{Millis(24 * columns), Millis(10)};
+  for (int y = 0; y < 24; ++y) {
+    rows += {Millis(2 * columns), Millis(1)};
+    for (int i = 0; i < columns; ++i) rows += {Millis(1), Repeat(20, Effect(464)), Millis(1)};
+    rows += Silence();
+  }
+  return rows;
+}
+
+// --- Menus
+// A menu centred at (x, y), w wide, with `default` highlighted (with its
+// clicks when it is not the button last highlighted), chosen at once by
+// Enter.
+inline Rows Menu(int x, int y, int w, std::string_view title,
+                 const std::vector<std::string>& choices, bool clicks = true) {
+  const int n = static_cast<int>(choices.size()), h = 14 * n + 15;
+  const int left = std::abs(x - w / 2), top = std::abs(y - (h / 2 + 27));
+  const int right = left + w, bottom = top + h + 27;
+  const int textX = left + 4 + (w - 8) / 2 + 4, clientY = top + 4;
+  Rows rows{PlainWindowOpens(left, top, right, bottom), CentredText(textX, clientY + 10, 8, title),
+            CentredText(textX - 1, clientY + 9, 15, title)};
+  for (int k = 1; k <= n; ++k) {
+    rows +=
+        CentredText(textX, clientY + 17 + 14 * k, 15, choices[static_cast<size_t>(k - 1)] + " ");
+  }
+  return {rows, clicks ? SClick(10000) : Rows{}, KeyRead('\r', 0x1C), HClick(),
+          WindowCloses(left, top, right, bottom)};
+}
+
 // --- Messages
 // The message box of play at (200, 160), 180 wide, for `ticks` (12 for Flash).
 inline Rows FlashD(std::string_view first, std::string_view second, int ticks) {
@@ -185,16 +241,26 @@ inline Rows Flash(std::string_view first, std::string_view second) {
 }
 
 // Text typed letter by letter from (x, y), as the typewriter does with sound
-// on and no key waiting: each letter with its hiss, each space after 2 ticks.
-inline Rows Typed(int x, int y, int colour, std::string_view text) {
+// on and no key waiting: each letter with its hiss, each space after 2 ticks
+// (a letter drawn right after a space reads as one text with it), with or
+// without the drop shadow.
+inline Rows Typed(int x, int y, int colour, std::string_view text, bool shadow = false) {
   Rows rows;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == ' ') {
       rows += Ticks(2);
       continue;
     }
-    rows += {Text(x + 8 * static_cast<int>(i), y, colour, text.substr(i, 1)), Effect(1000),
-             Millis(31), Silence()};
+    const int at = x + 8 * static_cast<int>(i);
+    const std::string letter(1, text[i]);
+    if (shadow) {
+      rows += Shadowed(at, y, colour, letter);
+    } else if (i > 0 && text[i - 1] == ' ') {
+      rows += Text(at - 8, y, colour, " " + letter);
+    } else {
+      rows += Text(at, y, colour, letter);
+    }
+    rows += {Effect(1000), Millis(31), Silence()};
   }
   return {rows, Millis(30)};
 }

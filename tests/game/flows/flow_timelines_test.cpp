@@ -38,6 +38,7 @@ struct FlowTimeline : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(written);
     rig.base.draws.source = &zeros;
+    rig.base.game.typewriter = [this](std::string_view text) { rig.game.screens.CrazyText(text); };
     rig.game.users.UserName = kPlayer;
     s.ZGame.GLevel = 3;
     SetVarByLevel(s, rig.base.draws);
@@ -286,6 +287,295 @@ TEST_F(FlowTimeline, EscapeSavesTheGameWithTheStatusBoxAndItsHum) {
                           HClick(),
                           WindowCloses(233, 167, 403, 237),
                       }));
+}
+
+// --- The row check
+
+// The panel's score and row count as they are redrawn.
+Rows Score(int32_t score) {
+  const std::string digits = std::to_string(score);
+  return {Text(375, 225, 14, digits, {.size = 2}),
+          Text(375 + 16 * static_cast<int>(digits.size()), 230, 14, "(ZX)")};
+}
+Rows RowsToGo(int rows) {
+  return Text(531, 262, 14, std::to_string(rows));
+}
+// Cells added to the row bar from `from` on, each with its rising note.
+Rows MAdd(int from, int n) {
+  Rows rows;
+  for (int c = from + 1; c <= from + n; ++c) rows += {Tone(NoteHertz((c + 14) / 3)), Millis(20)};
+  return {rows, Silence()};
+}
+
+// A row destroyed in a well of gameIconX + 1 columns: three passes from both
+// ends to the middle, a hiss at every cell.
+Rows DestroyY(int gameIconX) {
+  const int steps = 2 * (gameIconX / 2 + 1);
+  return {Repeat(steps, {Effect(900), Millis(4)}), Silence(), Millis(12),
+          Repeat(steps, {Effect(900), Millis(5)}), Silence(), Millis(12),
+          Repeat(steps, {Effect(900), Millis(5)}), Silence()};
+}
+Rows CEG2() {
+  return Repeat(2, {Muz(29, 2, true), Muz(31, 2, true), Muz(33, 2, false)});
+}
+// The text of a removed row, centred over it in the well.
+Rows WipeY(int gameIconX, int y, std::string_view text) {
+  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
+  const Rows on = CentredText(x, top, 14, text), off = CentredText(x, top, 0, text);
+  return {on, EDC(), Ticks(3), off};
+}
+Rows Banner(int gameIconX, int y) {
+  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
+  const std::string banner = "\xAF ZORVANT! \xAE";
+  const Rows on = CentredText(x, top, 14, banner), off = CentredText(x, top, 0, banner);
+  return {Repeat(7, {on, Millis(24), off, Millis(14)}), on, CEG2(), Ticks(3), off};
+}
+
+struct RowCheckTimeline : FlowTimeline {
+  void SetUp() override {
+    FlowTimeline::SetUp();
+    s.ZGame.TLine = 5;
+    rig.panel.LineStat.Curr = 5;
+  }
+};
+
+TEST_F(RowCheckTimeline, OneAndTwoRowsShowTheirPointsAndTheRobotHops) {
+  const int x = s.GameIconX;
+  struct Case {
+    std::vector<int16_t> full;
+    Rows timeline;
+  };
+  const Case cases[] = {
+      {{23}, {DestroyY(x), WipeY(x, 23, "33 (ZX)"), Score(533), RowsToGo(4), Hop(1), Score(533)}},
+      {{21, 23},
+       {DestroyY(x), WipeY(x, 21, "33 (ZX)"), Score(533), RowsToGo(4), DestroyY(x),
+        WipeY(x, 23, "55 (ZX)"), Score(588), RowsToGo(3), Hop(2), Score(618)}},
+  };
+  for (const Case& c : cases) {
+    s.ZGame.TScore = 500;
+    s.ZGame.TLine = rig.panel.LineStat.Curr = 5;
+    emptyWell();
+    rig.fillRow(22, 6, {3});
+    for (int16_t y : c.full) rig.fillRow(y, 6);
+    record();
+    rig.game.rowCheck.CheckRow();
+    EXPECT_TRUE(follows(kSounds | kTexts | kSprites, c.timeline)) << c.full.size() << " rows";
+  }
+}
+
+TEST_F(RowCheckTimeline, ThreeRowsShowTheBannerAndGrantTheRewardInItsBox) {
+  const int x = s.GameIconX;
+  rig.fillRow(20, 6);
+  rig.fillRow(21, 6);
+  rig.fillRow(22, 6, {3});
+  rig.fillRow(23, 6);
+  record();
+  rig.game.rowCheck.CheckRow();
+  EXPECT_TRUE(follows(kSounds | kTexts | kSprites | kScreens | kKeys,
+                      {
+                          DestroyY(x),
+                          Banner(x, 20),
+                          Score(533),
+                          RowsToGo(4),
+                          DestroyY(x),
+                          Banner(x, 21),
+                          Score(588),
+                          RowsToGo(3),
+                          DestroyY(x),
+                          Banner(x, 23),
+                          Score(665),
+                          RowsToGo(2),
+                          CEG2(),
+                          Hop(3),
+                          Kept(25, 90, 300, 132),  // the first clear's arithmetic game
+                          Anything(),
+                          PutBack(25, 90, 300, 132),
+                          KeysCleared(),
+                          Flash("<BONUS>", "+1 BOOSTER!"),
+                          Text(475, 302, 14, "1"),
+                          Score(665),
+                      }));
+}
+
+TEST_F(RowCheckTimeline, AfterAMatchBombTheRowScoresNothingAndTheTargetRises) {
+  s.BombUsed = true;
+  rig.fillRow(23, 6);
+  record();
+  rig.game.rowCheck.CheckRow();
+  EXPECT_TRUE(follows(kSounds | kTexts | kSprites, {
+                                                       DestroyY(s.GameIconX),
+                                                       WipeY(s.GameIconX, 23, "0 (ZX)"),
+                                                       Hop(1),
+                                                       Muz(11, 1, true),
+                                                       Muz(10, 1, false),
+                                                       Ticks(5),
+                                                       MAdd(5, 1),
+                                                       RowsToGo(6),
+                                                       Score(500),
+                                                       Ticks(1),
+                                                   }));
+}
+
+// --- The level change
+
+// The rings of the announcement around the robot at (x, y), and their
+// removal.
+Rows Rings() {
+  Rows rows;
+  for (int i = 1; i <= 25; ++i) rows += {Effect(i * i), Millis(1), Silence(), Millis(2)};
+  return {rows, Silence(), Millis(50), Millis(25 * 3)};
+}
+
+struct LevelChangeTimeline : FlowTimeline {
+  void SetUp() override {
+    FlowTimeline::SetUp();
+    s.NextLevel = true;
+    rig.base.font.Shadow = false;  // as the announcement of the level left it
+  }
+};
+
+TEST_F(LevelChangeTimeline, LevelTwoComesAfterTheZapTheSaveTheHintsAndTheAnnouncement) {
+  s.ZGame.GLevel = 1;
+  for (int i = 0; i < 4; ++i) rig.base.machine.typeTextWhenWaiting("\r");
+  const int x = s.GameIconX;  // of the level that ends
+  record();
+  rig.game.levelChange.ChangeLevel();
+  const Rows bombPage{
+      Text(120, 94, 14, "           TRY USING BOMBS!"),
+      Text(120, 114, 14, "       Press  #1 for Regular Bomb. "),
+      Text(120, 124, 14, "        Press #2 for Match Bomb.   "),
+      Text(120, 134, 14, "        Press #3 for Super Bomb.   "),
+      Text(120, 154, 14, "        Press a key to continue..."),
+  };
+  const Rows restHint{
+      Text(120, 80, 14, " Stretch, try to focus your eyes at"),
+      Text(120, 90, 14, " other objects around your room away"),
+      Text(120, 100, 14, " from the screen."),
+      Text(120, 130, 14, " -------------------------------------"),
+      Text(120, 150, 14, "             < REMEMBER >"),
+      Text(120, 170, 14, " You  can  always  save your  game by"),
+      Text(120, 180, 14, " pressing  <ESC>.   You may  continue"),
+      Text(120, 190, 14, " the  rest of  the game by  selecting"),
+      Text(120, 200, 14, " \"continue\" in the main menu.    "),
+  };
+  const auto at = [](int rx) { return [rx](int pose) { return Pose(pose, rx); }; };
+  const auto talkAt = [&](int rx, int n) {
+    const auto pose = at(rx);
+    Rows rows = Repeat(n, {pose(1), Ticks(3), pose(3), Ticks(3)});
+    rows += pose(1);
+    for (int i = 4; i <= 7; ++i) {
+      rows += {Tone(static_cast<uint32_t>(i * i * i + 4000)), Millis(6),
+               Tone(static_cast<uint32_t>(i * i * i + 2000)), Millis(6)};
+    }
+    return Rows{rows, Silence(), Ticks(3)};
+  };
+  EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kSprites | kScreens | kFiles,
+                      {
+                          // The well is zapped with the whistle; the end-of-level bonus.
+                          ZapScr(x),
+                          Wind(),
+                          KeysCleared(),
+                          Score(600),
+                          // The save message.
+                          Move(490, false, 1),
+                          talkAt(480, 2),
+                          CaptionWindowOpens(233, 167, 403, 237, "Good Job!", 6),
+                          Typed(239, 178, 14, " Saving Current"),
+                          Typed(239, 188, 14, " Game..."),
+                          HClick(),
+                          SClick(12),
+                          EDC(),
+                          Wrote("TESTER.SAV"),
+                          KeysCleared(),
+                          WindowCloses(233, 167, 403, 237),
+                          // The rest hint, with the bomb page first on entering level 2.
+                          CaptionWindowOpens(115, 70, 437, 255, "WARNING"),
+                          bombPage,
+                          EDC(),
+                          KeysCleared(),
+                          KeyRead('\r', 0x1C),
+                          KeysCleared(),
+                          restHint,
+                          talkAt(480, 4),
+                          KeyRead('\r', 0x1C),
+                          KeysCleared(),
+                          WindowCloses(115, 70, 437, 255),
+                          // The robot's announcement.
+                          Move(480, false, 2),
+                          Repeat(3, {Pose(11, 460), HClick(), Ticks(2), Pose(12, 460), Ticks(4)}),
+                          Pose(1, 460),
+                          Silence(),
+                          Ticks(3),
+                          Move(460, true, 2),
+                          talkAt(480, 1),
+                          Typed(470, 204, 15, " Press AnyKey To", true),
+                          Typed(470, 219, 15, " Go to Next Level!", true),
+                          KeyRead('\r', 0x1C),
+                          Rings(),
+                          // The new level: the robot's entrance and the music question, then
+                          // the save of its start.
+                          Anything(),
+                          Wrote("TESTER.SAV"),
+                      }));
+  EXPECT_EQ(s.ZGame.GLevel, 2);
+}
+
+TEST_F(LevelChangeTimeline, EscapeAtTheEndOfAWorldStillRecordsItsScore) {
+  for (int32_t level : {12, 23}) {
+    s.ZGame.GLevel = level;
+    s.NextLevel = true;
+    s.Escaped = true;
+    rig.base.machine.typeTextWhenWaiting("\r");  // closes the score list
+    record();
+    rig.game.levelChange.ChangeLevel();
+    EXPECT_TRUE(follows(kSounds | kFiles | kScreens,
+                        {ZapScr(s.GameIconX), Wind(), Wrote("SCORE.HSC"), Kept(65, 30, 502, 200),
+                         Anything(), PutBack(65, 30, 502, 200)}))
+        << "level " << level;
+    EXPECT_EQ(s.ZGame.GLevel, level) << "the level does not change";
+  }
+}
+
+TEST_F(LevelChangeTimeline, TheLastLevelEndsWithTheThanksPausedGroupByGroup) {
+  s.ZGame.GLevel = 23;
+  rig.base.machine.typeTextWhenWaiting("\r");  // closes the score list
+  rig.base.machine.typeTextWhenWaiting("\r");  // after the thanks
+  record();
+  rig.game.levelChange.ChangeLevel();
+  const std::vector<std::vector<const char*>> groups{
+      {" You have finished", " Zorvant II GOLD...!"},
+      {" Are you amazing or", " are you obsessed? "},
+      {" You must be seeing", " Zorvant blocks in ", " your sleep."},
+      {" THANK YOU FOR PLAYING", " ZORVANT II GOLD."},
+      {" You are the ULTIMATE", " ZORVANT MASTER!"},
+  };
+  Rows thanks;
+  int y = 74 + 10;  // the client area, below one empty line
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const char* line : groups[g]) {
+      thanks += Typed(24, y, 15, line);
+      y += 10;
+    }
+    y += 10;
+    thanks += Millis(g + 1 < groups.size() ? 1200 : 1500);
+  }
+  EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens | kFiles,
+                      {
+                          Anything(),  // the zap, the whistle and the world's score
+                          PutBack(65, 30, 502, 200),
+                          Anything(),  // the end-of-level bonus
+                          PlainWindowOpens(20, 70, 214, 250),
+                          thanks,
+                          Muz(24, 2, false),
+                          Muz(26, 2, false),
+                          KeysCleared(),
+                          WindowCloses(20, 70, 214, 250),
+                          KeysCleared(),
+                          Emptied("TESTER.SAV"),
+                          Deleted("TESTER.SAV"),
+                      }));
+  EXPECT_EQ(s.ZGame.GLevel, 23);
+  EXPECT_TRUE(s.Escaped);
 }
 
 }  // namespace
