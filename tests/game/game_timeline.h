@@ -277,4 +277,45 @@ inline Rows ShootBlockStr(int x, int y, std::string_view text) {
   return {rows, Ticks(1)};
 }
 
+// --- The panel and the row check
+// The panel's score and row count as they are redrawn.
+inline Rows Score(int32_t score) {
+  const std::string digits = std::to_string(score);
+  return {Text(375, 225, 14, digits, {.size = 2}),
+          Text(375 + 16 * static_cast<int>(digits.size()), 230, 14, "(ZX)")};
+}
+inline Rows RowsToGo(int rows) {
+  return Text(531, 262, 14, std::to_string(rows));
+}
+// Cells added to the row bar from `from` on, each with its rising note.
+inline Rows MAdd(int from, int n) {
+  Rows rows;
+  for (int c = from + 1; c <= from + n; ++c) rows += {Tone(NoteHertz((c + 14) / 3)), Millis(20)};
+  return {rows, Silence()};
+}
+
+// A row destroyed in a well of gameIconX + 1 columns: three passes from both
+// ends to the middle, a hiss at every cell.
+inline Rows DestroyY(int gameIconX) {
+  const int steps = 2 * (gameIconX / 2 + 1);
+  return {Repeat(steps, {Effect(900), Millis(4)}), Silence(), Millis(12),
+          Repeat(steps, {Effect(900), Millis(5)}), Silence(), Millis(12),
+          Repeat(steps, {Effect(900), Millis(5)}), Silence()};
+}
+inline Rows CEG2() {
+  return Repeat(2, {Muz(29, 2, true), Muz(31, 2, true), Muz(33, 2, false)});
+}
+// The text of a removed row, centred over it in the well.
+inline Rows WipeY(int gameIconX, int y, std::string_view text) {
+  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
+  const Rows on = CentredText(x, top, 14, text), off = CentredText(x, top, 0, text);
+  return {on, EDC(), Ticks(3), off};
+}
+inline Rows Banner(int gameIconX, int y) {
+  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
+  const std::string banner = "\xAF ZORVANT! \xAE";
+  const Rows on = CentredText(x, top, 14, banner), off = CentredText(x, top, 0, banner);
+  return {Repeat(7, {on, Millis(24), off, Millis(14)}), on, CEG2(), Ticks(3), off};
+}
+
 }  // namespace game::test::timeline

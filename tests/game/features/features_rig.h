@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,12 @@
 #include "game/features/brain_game1.h"
 #include "game/features/energy.h"
 #include "game/features/warp.h"
+#include "game/records/key_def.h"
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
+#include "game/well/level.h"
 #include "game/well/well.h"
+#include "tests/game/game_timeline.h"
 #include "tests/game/play/panel_rig.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
@@ -83,6 +87,39 @@ struct FeaturesTest : ::testing::Test {
     ASSERT_TRUE(written);
     rig.base.muzix.SoundToggle = SOff;
     s.ZGame.TScore = 1000;
+  }
+};
+
+// A regular game of TESTER at level 3 on the screen of play, with sound on
+// and every draw 0 (the typewriter the game's own), and from record() on a
+// timeline of it to hold against a table.
+template <typename Rig>
+struct TimelineTest : ::testing::Test {
+  testsupport::TestDirectory directory;
+  bool written = WriteFeatureFixtures(directory);
+  Rig rig{directory.path()};
+  GameState& s = rig.s;
+  testsupport::ScriptedRandom zeros = testsupport::ScriptedRandom::Always(0);
+  std::optional<timeline::GameTimeline> timeline;
+
+  void SetUp() override {
+    ASSERT_TRUE(written);
+    rig.base.draws.source = &zeros;
+    rig.base.game.typewriter = [this](std::string_view text) {
+      rig.base.game.screens.CrazyText(text);
+    };
+    rig.base.game.users.UserName = "TESTER";
+    s.ZGame.GLevel = 3;
+    SetVarByLevel(s, rig.base.draws);
+    ResetKeyDef(s.ZGame.KeyDef);
+    s.ZGame.TScore = 500;
+    s.BlockDelay = s.GlbDelay;
+    s.NeXTShape = 1;
+    rig.setUpPlay();
+  }
+  void record() { timeline.emplace(rig.base.machine); }
+  ::testing::AssertionResult follows(unsigned seen, const timeline::Rows& table) {
+    return timeline::Follows(*timeline, seen, table);
   }
 };
 

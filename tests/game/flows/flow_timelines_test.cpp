@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include <cstdint>
 #include <optional>
@@ -8,12 +7,8 @@
 
 #include "game/flows/falling_piece.h"
 #include "game/flows/piece.h"
-#include "game/records/key_def.h"
-#include "game/well/level.h"
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
-#include "tests/game/game_timeline.h"
-#include "tests/support/scripted_random.h"
 
 // What a player sees and hears of play, in order and in time: the fall and
 // rest of a piece, the end of a game, the keys of play, the row check and
@@ -23,35 +18,9 @@ namespace {
 
 using namespace timeline;
 
-constexpr const char* kPlayer = "TESTER";
-
-// A regular game at level 3 with sound on, every draw 0: the screen of play
-// in a well of 17 columns, a vertical bar of four coming next.
-struct FlowTimeline : ::testing::Test {
-  testsupport::TestDirectory directory;
-  bool written = WriteFeatureFixtures(directory);
-  PlayRig rig{directory.path()};
-  GameState& s = rig.s;
-  testsupport::ScriptedRandom zeros = testsupport::ScriptedRandom::Always(0);
-  std::optional<GameTimeline> timeline;
-
-  void SetUp() override {
-    ASSERT_TRUE(written);
-    rig.base.draws.source = &zeros;
-    rig.base.game.typewriter = [this](std::string_view text) { rig.game.screens.CrazyText(text); };
-    rig.game.users.UserName = kPlayer;
-    s.ZGame.GLevel = 3;
-    SetVarByLevel(s, rig.base.draws);
-    ResetKeyDef(s.ZGame.KeyDef);
-    s.ZGame.TScore = 500;
-    s.BlockDelay = s.GlbDelay;
-    s.NeXTShape = 1;
-    rig.start(s.GameIconX);
-  }
-  void record() { timeline.emplace(rig.base.machine); }
-  ::testing::AssertionResult follows(unsigned seen, const Rows& table) {
-    return Follows(*timeline, seen, table);
-  }
+// The game at level 3 in a well of 17 columns, a vertical bar of four coming
+// next.
+struct FlowTimeline : TimelineTest<PlayRig> {
   // One keystroke in the keyboard buffer, handled by the keys of play.
   void press(uint8_t character, uint8_t scan = 0) {
     rig.base.machine.keyboard().store({character, scan});
@@ -290,46 +259,6 @@ TEST_F(FlowTimeline, EscapeSavesTheGameWithTheStatusBoxAndItsHum) {
 }
 
 // --- The row check
-
-// The panel's score and row count as they are redrawn.
-Rows Score(int32_t score) {
-  const std::string digits = std::to_string(score);
-  return {Text(375, 225, 14, digits, {.size = 2}),
-          Text(375 + 16 * static_cast<int>(digits.size()), 230, 14, "(ZX)")};
-}
-Rows RowsToGo(int rows) {
-  return Text(531, 262, 14, std::to_string(rows));
-}
-// Cells added to the row bar from `from` on, each with its rising note.
-Rows MAdd(int from, int n) {
-  Rows rows;
-  for (int c = from + 1; c <= from + n; ++c) rows += {Tone(NoteHertz((c + 14) / 3)), Millis(20)};
-  return {rows, Silence()};
-}
-
-// A row destroyed in a well of gameIconX + 1 columns: three passes from both
-// ends to the middle, a hiss at every cell.
-Rows DestroyY(int gameIconX) {
-  const int steps = 2 * (gameIconX / 2 + 1);
-  return {Repeat(steps, {Effect(900), Millis(4)}), Silence(), Millis(12),
-          Repeat(steps, {Effect(900), Millis(5)}), Silence(), Millis(12),
-          Repeat(steps, {Effect(900), Millis(5)}), Silence()};
-}
-Rows CEG2() {
-  return Repeat(2, {Muz(29, 2, true), Muz(31, 2, true), Muz(33, 2, false)});
-}
-// The text of a removed row, centred over it in the well.
-Rows WipeY(int gameIconX, int y, std::string_view text) {
-  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
-  const Rows on = CentredText(x, top, 14, text), off = CentredText(x, top, 0, text);
-  return {on, EDC(), Ticks(3), off};
-}
-Rows Banner(int gameIconX, int y) {
-  const int x = 11 + gameIconX * 13 / 2 + 5, top = 11 + 13 * y + 2;
-  const std::string banner = "\xAF ZORVANT! \xAE";
-  const Rows on = CentredText(x, top, 14, banner), off = CentredText(x, top, 0, banner);
-  return {Repeat(7, {on, Millis(24), off, Millis(14)}), on, CEG2(), Ticks(3), off};
-}
 
 struct RowCheckTimeline : FlowTimeline {
   void SetUp() override {
