@@ -204,11 +204,11 @@ inline Rows ZapScr(int gameIconX) {
 }
 
 // --- Menus
-// A menu centred at (x, y), w wide, with `default` highlighted (with its
-// clicks when it is not the button last highlighted), chosen at once by
-// Enter.
+// A menu centred at (x, y), w wide, with its first choice highlighted (with
+// its clicks when it was not the button highlighted last), chosen by
+// `downs` presses of the down arrow and Enter.
 inline Rows Menu(int x, int y, int w, std::string_view title,
-                 const std::vector<std::string>& choices, bool clicks = true) {
+                 const std::vector<std::string>& choices, int downs = 0, bool clicks = true) {
   const int n = static_cast<int>(choices.size()), h = 14 * n + 15;
   const int left = std::abs(x - w / 2), top = std::abs(y - (h / 2 + 27));
   const int right = left + w, bottom = top + h + 27;
@@ -219,8 +219,9 @@ inline Rows Menu(int x, int y, int w, std::string_view title,
     rows +=
         CentredText(textX, clientY + 17 + 14 * k, 15, choices[static_cast<size_t>(k - 1)] + " ");
   }
-  return {rows, clicks ? SClick(10000) : Rows{}, KeyRead('\r', 0x1C), HClick(),
-          WindowCloses(left, top, right, bottom)};
+  if (clicks) rows += SClick(10000);
+  for (int i = 0; i < downs; ++i) rows += {KeyRead(0, 0x50), SClick(10000)};
+  return {rows, KeyRead('\r', 0x1C), HClick(), WindowCloses(left, top, right, bottom)};
 }
 
 // --- Messages

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,105 @@ TEST_F(FeatureTimeline, TheMatchBombBlinksThePieceAndDestroysItsNumbers) {
                   KeysCleared(), Talk(2), Text(587, 302, 14, "0"),
                   Score(298),  // 15 and 10 for a wide well, 177
               }));
+}
+
+// --- Warps
+
+TEST_F(FeatureTimeline, AWarpIsOfferedWithItsBannerAndPaysWhatItSays) {
+  struct Case {
+    int32_t level;
+    int16_t warp;
+    int downs;    // in the menu: 0 stays, 1 warps
+    bool clicks;  // the first choice was not the one highlighted last
+    const char* banner;
+    const char* offer;
+    const char* paid;
+    int32_t score;
+  };
+  const Case cases[] = {
+      {1, 1, 0, true, "ZORVANT 1X", "Warp to LEVEL 2!", "33 POINTS!", 533},
+      {4, 2, 1, false, "ZORVANT 2X", "Warp to LEVEL 12!", "3333 POINTS!", 3833},
+      {4, -998, 0, true, "ZORVANT 3X", "Warp to WORLD-2!", "555 POINTS!", 1055},
+  };
+  for (const Case& c : cases) {
+    s.ZGame.GLevel = c.level;
+    s.Warp = c.warp;
+    s.ZGame.TScore = 500;
+    if (c.downs) rig.base.machine.typeWhenWaiting({0x50, true});
+    rig.base.machine.typeTextWhenWaiting("\r");
+    record();
+    rig.base.game.warps.GoWarp();
+    Rows paid;
+    if (c.level != 1 || !c.downs) paid = {FlashD("BONUS", c.paid, 1200), Score(c.score)};
+    EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens,
+                        {
+                            Repeat(3, CEG()),
+                            FlashD(c.banner, "WARP!", 2000),
+                            Menu(210, 120, 300, "Do you want to WARP?",
+                                 {"No, continue here.", c.offer}, c.downs, c.clicks),
+                            paid,
+                        }))
+        << c.banner;
+  }
+}
+
+// --- The arithmetic game
+
+TEST_F(FeatureTimeline, TheArithmeticGameCountsDownTwelveTimesAndPaysForSpeed) {
+  constexpr uint8_t kNine = 0x0A, kFive = 0x06;
+  const Rows opening{
+      CaptionWindowOpens(25, 90, 300, 132, "BONUS"),
+      Repeat(2, {Text(30, 95, 14, "    \xAF ZORVANT BONUS CHANCE \xAE"), Ticks(5 + 2)}),
+      Text(30, 95, 14, " QUICK!  WHAT'S THE VALUE OF \"?\""),
+      HClick(),
+      HClick(),
+      Text(30, 105, 14, " 0 + 3 + ? = 12"),  // every draw 0: 9 is missing
+      KeysCleared(),
+  };
+  const auto count = [](int c) { return Rows{Tone(NoteHertz(c + 25)), Ticks(1), Silence()}; };
+  Rows allCounts;
+  for (int c = 12; c >= 1; --c) allCounts += {count(c), Ticks(10)};
+  const Rows result{CentredText(163, 121, 8, "BONUS"), CentredText(162, 120, 15, "BONUS")};
+  const Rows wrong2{Muz(1, 2, false), Muz(2, 2, false)};
+  const Rows correct1{Muz(22, 1, false), Muz(24, 1, false), Muz(26, 1, false), Muz(29, 3, false)};
+  struct Case {
+    const char* what;
+    std::optional<uint8_t> key;
+    Rows play;
+    int16_t points, energy;
+  };
+  const Case cases[] = {
+      {"no answer",
+       std::nullopt,
+       {allCounts, result, Text(30, 95, 14, " INCORRECT."), wrong2},
+       0,
+       0},
+      {"a wrong digit",
+       kFive,
+       {count(12), Anything(), KeyRead('5', kFive), KeysCleared(), result,
+        Text(30, 95, 14, " INCORRECT."), wrong2},
+       0,
+       0},
+      {"the right digit in the second count",
+       kNine,
+       {count(12), Anything(), KeyRead('9', kNine), KeysCleared(), EDC(), result,
+        Text(30, 95, 14, " 144 BONUS!"), Text(30, 105, 14, " 11 ENERGY!"), correct1},
+       144,
+       11},
+  };
+  for (const Case& c : cases) {
+    // Into the first count's wait.
+    if (c.key) rig.base.machine.pressKey(rig.now() + 3'300'000, {*c.key, false});
+    int16_t points = -1, energy = -1;
+    record();
+    rig.base.game.arithmetic.BrainGame1(points, energy, 5);
+    EXPECT_TRUE(
+        follows(kSounds | kKeys | kTexts | kScreens,
+                {opening, c.play, Ticks(30), WindowCloses(25, 90, 300, 132), KeysCleared()}))
+        << c.what;
+    EXPECT_EQ(points, c.points) << c.what;
+    EXPECT_EQ(energy, c.energy) << c.what;
+  }
 }
 
 }  // namespace
