@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/well/well.h"
+#include "tests/game/features/bonus_rig.h"
 #include "tests/game/features/features_rig.h"
 #include "tests/support/pc_keys.h"
 
@@ -155,7 +156,10 @@ TEST_F(FeatureTimeline, AWarpIsOfferedWithItsBannerAndPaysWhatItSays) {
   }
 }
 
-// --- The arithmetic game
+// --- The bonus games
+
+const Rows wrong2{Muz(1, 2, false), Muz(2, 2, false)};
+const Rows correct1{Muz(22, 1, false), Muz(24, 1, false), Muz(26, 1, false), Muz(29, 3, false)};
 
 TEST_F(FeatureTimeline, TheArithmeticGameCountsDownTwelveTimesAndPaysForSpeed) {
   constexpr uint8_t kNine = 0x0A, kFive = 0x06;
@@ -172,8 +176,6 @@ TEST_F(FeatureTimeline, TheArithmeticGameCountsDownTwelveTimesAndPaysForSpeed) {
   Rows allCounts;
   for (int c = 12; c >= 1; --c) allCounts += {count(c), Ticks(10)};
   const Rows result{CentredText(163, 121, 8, "BONUS"), CentredText(162, 120, 15, "BONUS")};
-  const Rows wrong2{Muz(1, 2, false), Muz(2, 2, false)};
-  const Rows correct1{Muz(22, 1, false), Muz(24, 1, false), Muz(26, 1, false), Muz(29, 3, false)};
   struct Case {
     const char* what;
     std::optional<uint8_t> key;
@@ -212,6 +214,134 @@ TEST_F(FeatureTimeline, TheArithmeticGameCountsDownTwelveTimesAndPaysForSpeed) {
     EXPECT_EQ(points, c.points) << c.what;
     EXPECT_EQ(energy, c.energy) << c.what;
   }
+}
+
+TEST_F(FeatureTimeline, TheSequenceGameShowsEachKeyForItsLevelsTime) {
+  ASSERT_TRUE(WriteBonusPictures(directory.path()));
+  // Every draw 0: the sequence is key 1 over and over.
+  const auto key = [](int k, int frame) {
+    return Frame("BG2.ZIM", frame, 125 + 40 * (k - 1), 154);
+  };
+  const auto lit = [&](int k, int hold) {
+    return Rows{key(k, 0), Muz(32 + k, 2, false), Ticks(hold), key(k, 1), Ticks(1)};
+  };
+  Rows plain;
+  for (int k = 1; k <= 5; ++k) plain += {key(k, 1), Ticks(1)};
+  struct Case {
+    int32_t level;  // the level being entered
+    int8_t argument;
+    const char* typed;
+    Rows play;
+    const char *points, *energy;
+  };
+  const Case cases[] = {
+      {3,
+       4,
+       "1111",
+       {Repeat(4, lit(1, 7)), KeysCleared(), Repeat(4, {KeyRead('1', 0x02), lit(1, 0)}), EDC(),
+        Ticks(10)},
+       " 320 BONUS!",
+       " 16 ENERGY!"},
+      {16,
+       16,
+       "2",
+       {Repeat(6, lit(1, 6)), KeysCleared(), KeyRead('2', 0x03), wrong2, wrong2, lit(1, 0)},
+       " 36 BONUS!",
+       " 19 ENERGY!"},
+  };
+  for (const Case& c : cases) {
+    s.ZGame.GLevel = c.level;
+    rig.base.machine.typeTextWhenWaiting(c.typed);
+    int16_t points = 320, energy = 0;
+    record();
+    rig.base.game.sequenceGame.BrainGame2(points, energy, c.argument);
+    EXPECT_TRUE(
+        follows(kSounds | kKeys | kTexts | kScreens | kPictures,
+                {
+                    CaptionWindowOpens(120, 100, 330, 203, "BONUS"),
+                    Repeat(3, {Text(125, 105, 14, "> ZORVANT BONUS CHANCE <"), Ticks(4 + 2)}),
+                    Text(129, 110, 14, "Use the number keys 1..5"),
+                    Text(129, 120, 14, " on top of your keyboard."),
+                    Text(129, 130, 14, "Memorize the sequences"),
+                    Text(129, 140, 14, " and follow:"),
+                    plain,
+                    Ticks(25),
+                    KeysCleared(),
+                    c.play,
+                    Text(125, 110, 14, c.points),
+                    Text(125, 120, 14, c.energy),
+                    correct1,
+                    Ticks(50),
+                    WindowCloses(120, 100, 330, 203),
+                    KeysCleared(),
+                }))
+        << "level " << c.level;
+  }
+}
+
+TEST_F(FeatureTimeline, TheHiddenImagesGameShowsThePairsThenCoversThemAgain) {
+  ASSERT_TRUE(WriteBonusPictures(directory.path()));
+  // Pictures 1..8 dealt to cells 1..8 and again to cells 9..16.
+  testsupport::ScriptedRandom deal =
+      testsupport::ScriptedRandom::Then({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0);
+  rig.base.draws.source = &deal;
+  // Past the study: cell 1, right to cell 2, a miss; then Escape.
+  PressKeys(rig.base.machine, rig.now() + 30'000'000, " 6 \x1b", 1'000'000);
+  const auto cell = [](int n, int frame) {
+    return Frame("BG3.ZIM", frame, 123 + 40 * ((n - 1) % 4), 103 + 30 * ((n - 1) / 4));
+  };
+  Rows covered, uncovered;
+  for (int n = 1; n <= 16; ++n) covered += cell(n, 0), uncovered += cell(n, (n - 1) % 8 + 1);
+  const auto choose = [](uint8_t character, uint8_t scan) {
+    return Rows{Anything(),  // the cursor blinks until the key
+                Tone(2040), Millis(50), Silence(), KeyRead(character, scan)};
+  };
+  int16_t points = -1, energy = -1;
+  record();
+  rig.base.game.hiddenImages.BrainGame3(points, energy, 6);
+  EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens | kPictures,
+                      {
+                          PlainWindowOpens(120, 100, 287, 227),
+                          Text(124, 111, 15, " You will be given "),
+                          Text(124, 121, 15, " a few seconds to  "),
+                          Text(124, 131, 15, " study the hidden  "),
+                          Text(124, 141, 15, " images.           "),
+                          Text(124, 161, 15, " Use CURSOR (arrow)"),
+                          Text(124, 171, 15, " and <SPACE BAR>."),
+                          Text(124, 191, 14, " Press a key when"),
+                          Text(124, 201, 14, " when ready...!"),
+                          KeysCleared(),
+                          Ticks(300),
+                          KeysCleared(),
+                          covered,
+                          uncovered,
+                          Ticks(100),  // the study of a level up to 10
+                          covered,
+                          KeysCleared(),
+                          covered,
+                          choose(' ', 0x39),
+                          cell(1, 1),
+                          SClick(7000),
+                          choose('6', 0x07),
+                          choose(' ', 0x39),
+                          cell(2, 2),
+                          SClick(7000),
+                          wrong2,
+                          cell(1, 0),
+                          SClick(4000),
+                          cell(2, 0),
+                          SClick(4000),
+                          choose(27, 0x01),
+                          correct1,
+                          Ticks(3 + 5),
+                          Text(124, 109, 15, " ESC key pressed!"),
+                          Text(124, 129, 15, " +0 points!"),
+                          Text(124, 139, 15, " +0 energy!"),
+                          Ticks(120),
+                          WindowCloses(120, 100, 287, 227),
+                      }));
+  EXPECT_EQ(points, 0);
+  EXPECT_EQ(energy, 0);
 }
 
 }  // namespace
