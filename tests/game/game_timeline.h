@@ -53,11 +53,13 @@ struct GameTimeline : Timeline {
 inline constexpr int kRobotX = 490, kRobotY = 154;
 
 inline Rows Pose(int pose, int x = kRobotX, int y = kRobotY) {
-  return Row("pose " + std::to_string(pose) + " at " + std::to_string(x) + "," + std::to_string(y));
+  return Row("pose " + std::to_string(pose) + " at " + std::to_string(x) + "," + std::to_string(y),
+             kSprites);
 }
 inline Rows Block(int tile, int x, int y) {
   return Row("block " + std::to_string(tile) + " at " + std::to_string(x) + "," +
-             std::to_string(y));
+                 std::to_string(y),
+             kTiles);
 }
 inline Rows Frame(std::string_view file, int frame, int x, int y) {
   return Row(std::string(file.substr(0, 3)) + " frame " + std::to_string(frame) + " at " +
@@ -213,14 +215,16 @@ inline Rows Menu(int x, int y, int w, std::string_view title,
   const int left = std::abs(x - w / 2), top = std::abs(y - (h / 2 + 27));
   const int right = left + w, bottom = top + h + 27;
   const int textX = left + 4 + (w - 8) / 2 + 4, clientY = top + 4;
+  const int pointerX = left + w / 2 + (w - 8) / 2 + 4 - 17;
+  const auto pointer = [&](int current) { return PointerAt(pointerX, top + 25 + 14 * current); };
   Rows rows{PlainWindowOpens(left, top, right, bottom), CentredText(textX, clientY + 10, 8, title),
             CentredText(textX - 1, clientY + 9, 15, title)};
   for (int k = 1; k <= n; ++k) {
     rows +=
         CentredText(textX, clientY + 17 + 14 * k, 15, choices[static_cast<size_t>(k - 1)] + " ");
   }
-  if (clicks) rows += SClick(10000);
-  for (int i = 0; i < downs; ++i) rows += {KeyRead(0, 0x50), SClick(10000)};
+  rows += {clicks ? SClick(10000) : Rows{}, pointer(1)};
+  for (int i = 0; i < downs; ++i) rows += {KeyRead(0, 0x50), SClick(10000), pointer(2 + i)};
   return {rows, KeyRead('\r', 0x1C), HClick(), WindowCloses(left, top, right, bottom)};
 }
 

@@ -21,8 +21,8 @@ constexpr int kContext = 3;            // lines shown around a difference
 constexpr int kShownLines = 120;       // of a difference at most
 constexpr size_t kLargestDiff = 30'000'000;
 
-Event Other(std::string text, uint64_t at = 0) {
-  return {.type = Event::Type::Other, .text = std::move(text), .atMicros = at};
+Event Other(std::string text, unsigned kind, uint64_t at = 0) {
+  return {.type = Event::Type::Other, .text = std::move(text), .atMicros = at, .kind = kind};
 }
 
 std::string Rect(int x1, int y1, int x2, int y2) {
@@ -179,7 +179,7 @@ std::vector<Event> Sweeps(const std::vector<Event>& e) {
                                                     std::to_string(e[last + p].amount)
                                               : first.line();
     }
-    out.push_back(Other(text + "]", e[i].atMicros));
+    out.push_back(Other(text + "]", kEverything, e[i].atMicros));
     i += static_cast<size_t>(bestBlocks) * bestK;
   }
   return out;
@@ -213,7 +213,7 @@ std::vector<Event> Repeats(const std::vector<Event>& e) {
     }
     std::string text = std::to_string(bestN) + " × [";
     for (size_t q = 0; q < bestP; ++q) text += (q ? "; " : "") + e[i + q].line();
-    out.push_back(Other(text + "]", e[i].atMicros));
+    out.push_back(Other(text + "]", kEverything, e[i].atMicros));
     i += static_cast<size_t>(bestN) * bestP;
   }
   return out;
@@ -317,16 +317,16 @@ Rows::Rows(std::initializer_list<Rows> parts) {
 }
 
 Rows Tone(uint32_t hertz) {
-  return Event{.type = Event::Type::Tone, .amount = hertz};
+  return Event{.type = Event::Type::Tone, .amount = hertz, .kind = kTones};
 }
 Rows Silence() {
   return Tone(0);
 }
 Rows Ticks(int64_t n) {
-  return Event{.type = Event::Type::Ticks, .amount = n};
+  return Event{.type = Event::Type::Ticks, .amount = n, .kind = kWaits};
 }
 Rows Millis(int64_t n) {
-  return Event{.type = Event::Type::Millis, .amount = n};
+  return Event{.type = Event::Type::Millis, .amount = n, .kind = kWaits};
 }
 
 Rows Repeat(int n, const Rows& block) {
@@ -336,46 +336,46 @@ Rows Repeat(int n, const Rows& block) {
 }
 
 Rows Text(int x, int y, int colour, std::string_view text, TextLook look) {
-  return Other(TextLine(x, y, colour, text, look));
+  return Other(TextLine(x, y, colour, text, look), kTexts);
 }
 Rows CentredText(int x, int y, int colour, std::string_view text, int size) {
   return Text(x, y, colour, text, {.horizontal = 1, .size = size});
 }
 Rows Kept(int x1, int y1, int x2, int y2) {
-  return Other("keep " + Rect(x1, y1, x2, y2));
+  return Other("keep " + Rect(x1, y1, x2, y2), kScreens);
 }
 Rows PutBack(int x1, int y1, int x2, int y2) {
-  return Other("put back " + Rect(x1, y1, x2, y2));
+  return Other("put back " + Rect(x1, y1, x2, y2), kScreens);
 }
 Rows Wrote(std::string_view file) {
-  return Other("write " + std::string(file));
+  return Other("write " + std::string(file), kFiles);
 }
 Rows Emptied(std::string_view file) {
-  return Other("empty " + std::string(file));
+  return Other("empty " + std::string(file), kFiles);
 }
 Rows Deleted(std::string_view file) {
-  return Other("delete " + std::string(file));
+  return Other("delete " + std::string(file), kFiles);
 }
 Rows KeyRead(uint8_t character, uint8_t scan) {
-  return Other(KeyLine(character, scan));
+  return Other(KeyLine(character, scan), kKeys);
 }
 Rows KeysCleared() {
-  return Other("keys cleared");
+  return Other("keys cleared", kKeys);
 }
 Rows PointerAt(int x, int y) {
-  return Other("pointer at " + std::to_string(x) + "," + std::to_string(y));
+  return Other("pointer at " + std::to_string(x) + "," + std::to_string(y), kPointer);
 }
 Rows MusicPlays(std::string_view file) {
-  return Other("music plays " + std::string(file));
+  return Other("music plays " + std::string(file), kMusic);
 }
 Rows MusicStops() {
-  return Other("music stops");
+  return Other("music stops", kMusic);
 }
 Rows MusicContinues() {
-  return Other("music continues");
+  return Other("music continues", kMusic);
 }
-Rows Row(std::string line) {
-  return Other(std::move(line));
+Rows Row(std::string line, unsigned kind) {
+  return Other(std::move(line), kind);
 }
 Rows Anything() {
   return Event{.type = Event::Type::Anything};
@@ -416,10 +416,10 @@ std::vector<Event> Timeline::events(unsigned seen) const {
         break;
       case Kind::WaitUntil:
         if (!(seen & kWaits)) break;
-        add(IsTickStart(o.value) ? Ticks(1).events[0] : Other("wait until " + Time(o.value)));
+        add(IsTickStart(o.value) ? Ticks(1).events[0] : Other("wait until " + Time(o.value), kWaits));
         break;
       case Kind::KeyRead:
-        if (seen & kKeys) add(Other(KeyLine(o.value & 0xFF, (o.value >> 8) & 0xFF)));
+        if (seen & kKeys) add(Other(KeyLine(o.value & 0xFF, (o.value >> 8) & 0xFF), kKeys));
         break;
       case Kind::KeyboardCleared:
         if (seen & kKeys) add(KeysCleared().events[0]);
@@ -439,7 +439,7 @@ std::vector<Event> Timeline::events(unsigned seen) const {
           if (!Blank(lastText->text)) blank.erase(lastTextAt);
           break;
         }
-        add(Other(TextLine(o.x, o.y, o.colour, o.text, look)));
+        add(Other(TextLine(o.x, o.y, o.colour, o.text, look), kTexts));
         lastText = o;
         lastTextAt = out.size() - 1;
         if (Blank(o.text)) blank.insert(lastTextAt);
@@ -447,7 +447,7 @@ std::vector<Event> Timeline::events(unsigned seen) const {
       }
       case Kind::Picture: {
         const PictureName name = names_ ? names_(o).value_or(PictureOf(o)) : PictureOf(o);
-        if (seen & name.kind) add(Other(name.line));
+        if (seen & name.kind) add(Other(name.line, name.kind));
         break;
       }
       case Kind::ScreenKept:
@@ -492,13 +492,17 @@ std::string Timeline::print(unsigned seen) const {
   return text;
 }
 
-std::vector<Event> Folded(const Rows& table) {
-  return Fold(table.events);
+std::vector<Event> Folded(const Rows& table, unsigned seen) {
+  std::vector<Event> shown;
+  for (const Event& event : table.events) {
+    if (event.kind & seen) shown.push_back(event);
+  }
+  return Fold(shown);
 }
 
 ::testing::AssertionResult Follows(const Timeline& timeline, unsigned seen, const Rows& table) {
   const std::vector<Event> actual = timeline.events(seen);
-  const std::vector<Event> expected = Folded(table);
+  const std::vector<Event> expected = Folded(table, seen);
   std::vector<std::string> a, b;
   std::vector<bool> any;
   for (const Event& event : expected) {

@@ -38,6 +38,7 @@ struct Event {
   int64_t amount = 0;     // Tone: hertz, 0 for silence; Ticks, Millis: how many
   std::string text{};     // Other: the event as it reads
   uint64_t atMicros = 0;  // when it happened (timelines only)
+  unsigned kind = kEverything;  // of a table's row: the Seen kinds that show it
   std::string line() const;
 };
 
@@ -80,8 +81,9 @@ Rows PointerAt(int x, int y);
 Rows MusicPlays(std::string_view file);
 Rows MusicStops();
 Rows MusicContinues();
-// Any other event, as a timeline writes it (e.g. a named picture).
-Rows Row(std::string line);
+// Any other event as a timeline writes it (e.g. a named picture), shown
+// with the kinds in `kind`.
+Rows Row(std::string line, unsigned kind = kPictures);
 // Any events, or none: for what another table holds (a screen of its own).
 Rows Anything();
 
@@ -120,10 +122,11 @@ class Timeline {
   PictureNames names_;
 };
 
-// A table's events folded as a timeline's are.
-std::vector<Event> Folded(const Rows& table);
+// A table's events of the kinds in `seen`, folded as a timeline's are.
+std::vector<Event> Folded(const Rows& table, unsigned seen = kEverything);
 
-// Whether the timeline's events of the kinds in `seen` are the table's;
+// Whether the timeline's events of the kinds in `seen` are the table's
+// (its rows of other kinds are left out, so one table serves every view);
 // where they part, the difference line by line, the timeline's with times.
 // Texts show their bytes outside printable ASCII as \xNN.
 ::testing::AssertionResult Follows(const Timeline& timeline, unsigned seen, const Rows& table);
