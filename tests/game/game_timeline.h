@@ -57,8 +57,7 @@ inline Rows Pose(int pose, int x = kRobotX, int y = kRobotY) {
              kSprites);
 }
 inline Rows Block(int tile, int x, int y) {
-  return Row("block " + std::to_string(tile) + " at " + std::to_string(x) + "," +
-                 std::to_string(y),
+  return Row("block " + std::to_string(tile) + " at " + std::to_string(x) + "," + std::to_string(y),
              kTiles);
 }
 inline Rows Frame(std::string_view file, int frame, int x, int y) {
@@ -206,11 +205,13 @@ inline Rows ZapScr(int gameIconX) {
 }
 
 // --- Menus
-// A menu centred at (x, y), w wide, with its first choice highlighted (with
-// its clicks when it was not the button highlighted last), chosen by
-// `downs` presses of the down arrow and Enter.
+// A menu centred at (x, y), w wide, with choice `first` highlighted (with its
+// clicks when it was not the button highlighted last), the highlight moved
+// by the arrows (+1 down, -1 up, round the ends) and the choice taken with
+// Enter.
 inline Rows Menu(int x, int y, int w, std::string_view title,
-                 const std::vector<std::string>& choices, int downs = 0, bool clicks = true) {
+                 const std::vector<std::string>& choices, std::vector<int> moves = {},
+                 bool clicks = true, int first = 1) {
   const int n = static_cast<int>(choices.size()), h = 14 * n + 15;
   const int left = std::abs(x - w / 2), top = std::abs(y - (h / 2 + 27));
   const int right = left + w, bottom = top + h + 27;
@@ -223,8 +224,12 @@ inline Rows Menu(int x, int y, int w, std::string_view title,
     rows +=
         CentredText(textX, clientY + 17 + 14 * k, 15, choices[static_cast<size_t>(k - 1)] + " ");
   }
-  rows += {clicks ? SClick(10000) : Rows{}, pointer(1)};
-  for (int i = 0; i < downs; ++i) rows += {KeyRead(0, 0x50), SClick(10000), pointer(2 + i)};
+  int current = first;
+  rows += {clicks ? SClick(10000) : Rows{}, pointer(current)};
+  for (int move : moves) {
+    current = (current - 1 + move + n) % n + 1;
+    rows += {KeyRead(0, move > 0 ? 0x50 : 0x48), SClick(10000), pointer(current)};
+  }
   return {rows, KeyRead('\r', 0x1C), HClick(), WindowCloses(left, top, right, bottom)};
 }
 

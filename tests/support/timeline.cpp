@@ -416,7 +416,8 @@ std::vector<Event> Timeline::events(unsigned seen) const {
         break;
       case Kind::WaitUntil:
         if (!(seen & kWaits)) break;
-        add(IsTickStart(o.value) ? Ticks(1).events[0] : Other("wait until " + Time(o.value), kWaits));
+        add(IsTickStart(o.value) ? Ticks(1).events[0]
+                                 : Other("wait until " + Time(o.value), kWaits));
         break;
       case Kind::KeyRead:
         if (seen & kKeys) add(Other(KeyLine(o.value & 0xFF, (o.value >> 8) & 0xFF), kKeys));

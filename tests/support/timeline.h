@@ -35,9 +35,9 @@ enum Seen : unsigned {
 struct Event {
   enum class Type : uint8_t { Tone, Ticks, Millis, Other, Anything };
   Type type = Type::Other;
-  int64_t amount = 0;     // Tone: hertz, 0 for silence; Ticks, Millis: how many
-  std::string text{};     // Other: the event as it reads
-  uint64_t atMicros = 0;  // when it happened (timelines only)
+  int64_t amount = 0;           // Tone: hertz, 0 for silence; Ticks, Millis: how many
+  std::string text{};           // Other: the event as it reads
+  uint64_t atMicros = 0;        // when it happened (timelines only)
   unsigned kind = kEverything;  // of a table's row: the Seen kinds that show it
   std::string line() const;
 };

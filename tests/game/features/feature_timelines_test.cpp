@@ -144,14 +144,15 @@ TEST_F(FeatureTimeline, AWarpIsOfferedWithItsBannerAndPaysWhatItSays) {
     rig.base.game.warps.GoWarp();
     Rows paid;
     if (c.level != 1 || !c.downs) paid = {FlashD("BONUS", c.paid, 1200), Score(c.score)};
-    EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens,
-                        {
-                            Repeat(3, CEG()),
-                            FlashD(c.banner, "WARP!", 2000),
-                            Menu(210, 120, 300, "Do you want to WARP?",
-                                 {"No, continue here.", c.offer}, c.downs, c.clicks),
-                            paid,
-                        }))
+    EXPECT_TRUE(
+        follows(kSounds | kKeys | kTexts | kScreens,
+                {
+                    Repeat(3, CEG()),
+                    FlashD(c.banner, "WARP!", 2000),
+                    Menu(210, 120, 300, "Do you want to WARP?", {"No, continue here.", c.offer},
+                         std::vector<int>(c.downs, 1), c.clicks),
+                    paid,
+                }))
         << c.banner;
   }
 }

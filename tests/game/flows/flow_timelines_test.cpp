@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -223,6 +224,41 @@ TEST_F(FlowTimeline, ThePauseBlinksBetweenTheRobotsPoses) {
                           SPut(1),
                           Ticks(7),
                       }));
+}
+
+TEST_F(FlowTimeline, APadPressesThePlayersOwnKeyOfEachAction) {
+  using enum platform::PadButton;
+  KeyDefRec& keys = s.ZGame.KeyDef;
+  keys.KDLeft = KDStrType("A");
+  keys.KDRight = KDStrType("D");
+  keys.KDDown = KDStrType("X");
+  keys.KDDrop = KDStrType("W");
+  keys.KDBank = KDStrType("B");
+  keys.KDBoost = KDStrType("U");
+  keys.KDWB = KDStrType("7");
+  keys.KDMB = KDStrType("8");
+  keys.KDSB = KDStrType("9");
+  keys.KDGrid = KDStrType("G");
+  keys.KDPause = KDStrType("Q");
+  s.ZorvRegGame = false;  // Escape saves nothing
+  s.ZGame.Bank = s.ZGame.Booster = s.ZGame.RBomb = s.ZGame.MBomb = s.ZGame.SBomb = 0;
+  const std::pair<platform::PadButton, char> pressed[] = {
+      {DpadLeft, 'A'},     {DpadRight, 'D'},   {DpadDown, 'X'},     {East, 'W'},
+      {West, 'B'},         {North, 'U'},       {LeftShoulder, '7'}, {RightShoulder, '8'},
+      {RightTrigger, '9'}, {LeftTrigger, 'G'}, {Start, 'Q'},
+  };
+  Rows read;
+  uint64_t at = rig.now() + 500'000;
+  for (const auto& [button, key] : pressed) {
+    rig.base.machine.pressPad(at += 700'000, button);
+    // A letter comes without Shift; the key table compares it in upper case.
+    read += {Anything(), KeyRead(static_cast<uint8_t>(std::tolower(key)))};
+  }
+  rig.base.machine.pressKey(at += 3'000'000, {0x39, false});  // ends the pause
+  rig.base.machine.pressPad(at += 3'000'000, Back);
+  record();
+  rig.game.fallingPiece.StartBlock();
+  EXPECT_TRUE(follows(kKeys, {read, Anything(), KeyRead(27), Anything()}));
 }
 
 TEST_F(FlowTimeline, HelpOnAnUnboundKeyLetsNoKeyOfItsPagesIntoPlay) {

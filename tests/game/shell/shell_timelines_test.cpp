@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/machine/program_exit.h"
 #include "tests/game/game_timeline.h"
 #include "tests/game/shell/shell_rig.h"
+#include "tests/game/toolkit/gui_test_rig.h"
 
 // What a player sees and hears of the main menu, the start of a game, a
 // short game and their music, in order and in time, each held against its
@@ -51,43 +53,43 @@ TEST_F(ShellTimeline, TheMenuShowsItsItemsAndItsHighlightClicksAsItMoves) {
   });
   EXPECT_EQ(rig.run(), kStoppedByTest);
   const Rows moved = Repeat(2, SClick(10000));
-  EXPECT_TRUE(follows(
-      kSounds | kKeys | kTexts | kScreens | kPointer | kMusic,
-      {
-          Anything(),  // the title box, the well and the status window
-          MusicPlays("GMENU.SQC"),
-          CaptionWindowOpens(210, 100, 410, 247, "ZORVANT II :  MENU", 6),
-          CentredText(kItemX, ItemY(1), 15, "About the Program"),
-          CentredText(kItemX, ItemY(2), 15, "ORDER!"),
-          CentredText(kItemX, ItemY(3), 15, "\xF9 Start New Game \xF9"),
-          CentredText(kItemX, ItemY(4), 15, "Continue Saved Game"),
-          CentredText(kItemX, ItemY(5), 15, "High Scores"),
-          CentredText(kItemX, ItemY(6), 15, "Sound: On \x11"),
-          CentredText(kItemX, ItemY(7), 15, "Exit"),
-          moved,  // item 4
-          PointerAt(300, 168),
-          KeysCleared(),
-          KeyRead(0, 80),
-          moved,
-          PointerAt(300, 185),
-          KeyRead(0, 72),
-          moved,
-          PointerAt(300, 168),
-          PointerAt(300, 108),
-          moved,  // one item up: 3
-          PointerAt(300, 108),
-          KeyRead('\r', 0x1C),
-          HClick(),
-          WindowCloses(210, 100, 410, 247),
-          Menu(300, 190, 250, "Play which game?", {"Start Game!", "Simple Games", "Cancel"}, 2),
-          // The tune loaded afresh, as after every game started.
-          MusicStops(),
-          MusicStops(),
-          MusicPlays("GMENU.SQC"),
-          KeysCleared(),
-          CaptionWindowOpens(210, 100, 410, 247, "ZORVANT II :  MENU", 6),
-          Anything(),
-      }));
+  EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens | kPointer | kMusic,
+                      {
+                          Anything(),  // the title box, the well and the status window
+                          MusicPlays("GMENU.SQC"),
+                          CaptionWindowOpens(210, 100, 410, 247, "ZORVANT II :  MENU", 6),
+                          CentredText(kItemX, ItemY(1), 15, "About the Program"),
+                          CentredText(kItemX, ItemY(2), 15, "ORDER!"),
+                          CentredText(kItemX, ItemY(3), 15, "\xF9 Start New Game \xF9"),
+                          CentredText(kItemX, ItemY(4), 15, "Continue Saved Game"),
+                          CentredText(kItemX, ItemY(5), 15, "High Scores"),
+                          CentredText(kItemX, ItemY(6), 15, "Sound: On \x11"),
+                          CentredText(kItemX, ItemY(7), 15, "Exit"),
+                          moved,  // item 4
+                          PointerAt(300, 168),
+                          KeysCleared(),
+                          KeyRead(0, 80),
+                          moved,
+                          PointerAt(300, 185),
+                          KeyRead(0, 72),
+                          moved,
+                          PointerAt(300, 168),
+                          PointerAt(300, 108),
+                          moved,  // one item up: 3
+                          PointerAt(300, 108),
+                          KeyRead('\r', 0x1C),
+                          HClick(),
+                          WindowCloses(210, 100, 410, 247),
+                          Menu(300, 190, 250, "Play which game?",
+                               {"Start Game!", "Simple Games", "Cancel"}, {1, 1}),
+                          // The tune loaded afresh, as after every game started.
+                          MusicStops(),
+                          MusicStops(),
+                          MusicPlays("GMENU.SQC"),
+                          KeysCleared(),
+                          CaptionWindowOpens(210, 100, 410, 247, "ZORVANT II :  MENU", 6),
+                          Anything(),
+                      }));
 }
 
 // The counters of a game as it begins.
@@ -184,6 +186,77 @@ TEST_F(ShellTimeline, AShortGameStopsTheMenuTuneWithNoMusicAndEntersItsOwnTable)
                           MusicPlays("GMENU.SQC"),
                           Kept(210, 100, 410, 247),
                       }));
+}
+
+TEST_F(ShellTimeline, ContinuingWithoutASavedGameSaysSoAndBuzzes) {
+  rig.atMenu([&] {
+    // "Continue Saved Game" (highlighted at first), the empty name offered.
+    rig.type({keys::Enter, keys::Enter, keys::Space});
+    rig.atWait(4, [&] { rig.atMenu([] { throw platform::ProgramExit{kStoppedByTest}; }); });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_TRUE(follows(kSounds | kKeys | kTexts | kScreens | kFiles,
+                      {
+                          Anything(),  // the menu and the name dialog
+                          PutBack(160, 140, 440, 227),
+                          Wrote("UINFO.Dat"),
+                          PlainWindowOpens(160, 140, 440, 227),
+                          Text(164, 154, 14, "  Your name is not found!"),
+                          Text(164, 164, 14, "  Can't continue!"),
+                          Text(164, 184, 15, "  Use \"Start New Game menu.\""),
+                          Wrong(),
+                          KeysCleared(),  // by the wait for a key
+                          KeysCleared(),
+                          WindowCloses(160, 140, 440, 227),
+                          KeysCleared(),  // back in the menu
+                          Anything(),
+                      }));
+}
+
+// --- Music
+
+TEST(MusicTimeline, EachLevelsQuestionPlaysItsTuneOrStopsTheOneThatPlays) {
+  GuiRig rig{std::filesystem::path(ZORVANT_GAME_DIR)};
+  testsupport::ScriptedRandom zeros = testsupport::ScriptedRandom::Always(0);
+  rig.draws.source = &zeros;
+  rig.game.SB.InitSB(rig.dos.exitChain());
+  MusicMenus& music = rig.game.music;
+  struct Case {
+    int32_t level;
+    bool yes;
+    Rows music;
+  };
+  const Case cases[] = {
+      {3, false, MusicStops()},
+      {8, true, MusicStops()},  // every eighth level is silent
+      {9, true, {MusicStops(), MusicStops(), MusicPlays("ZM1.SQC")}},
+      {7, true, {MusicStops(), MusicStops(), MusicPlays("ZM7.SQC")}},
+  };
+  bool clicks = true;
+  for (const Case& c : cases) {
+    music.PlayMusic(5);  // a tune plays
+    if (c.yes) rig.machine.typeWhenWaiting({0x48, true});
+    rig.machine.typeTextWhenWaiting("\r");
+    GameTimeline timeline(rig.machine);
+    music.ChooseMusicByLev(c.level);
+    EXPECT_TRUE(Follows(timeline, kSounds | kKeys | kTexts | kScreens | kMusic,
+                        {
+                            KeysCleared(),
+                            Menu(210, 22, 150, "Play Music?", {"Yes", "No"},
+                                 c.yes ? std::vector<int>{-1} : std::vector<int>{}, clicks, 2),
+                            c.music,
+                        }))
+        << "level " << c.level;
+    clicks = c.yes;  // the next menu's "No" was not the button highlighted last
+  }
+}
+
+TEST(MusicTimeline, AMissingTuneBeepsAndLeavesSilence) {
+  GuiRig rig;  // no tunes in its folder
+  rig.game.SB.InitSB(rig.dos.exitChain());
+  GameTimeline timeline(rig.machine);
+  rig.game.music.PlayMusic(2);
+  EXPECT_TRUE(Follows(timeline, kSounds | kMusic, {Tone(1200), Millis(800), Silence()}));
 }
 
 }  // namespace
