@@ -138,21 +138,26 @@ TEST_F(FlowTimeline, TheKeysOfPlaySoundAsTheySay) {
   struct Case {
     const char* what;
     uint8_t character, scan;
+    int16_t boosters, banks;  // no bombs
     Rows sounds;
   };
   const Case cases[] = {
-      {"turn", ' ', 0x39, {Tone(4500), Ticks(1), Silence()}},
-      {"turn by L", 'L', 0x26, {Tone(4500), Ticks(1), Silence()}},
-      {"boost", 0, 0x48, {boost, Silence()}},
-      {"no booster", 0, 0x48, missing},
-      {"no bank", 0, 0x47, missing},
-      {"no regular bomb", '1', 0x02, noBomb},
-      {"no match bomb", '2', 0x03, noBomb},
-      {"no super bomb", '3', 0x04, noBomb},
+      {"turn", ' ', 0x39, 0, 0, {Tone(4500), Ticks(1), Silence()}},
+      {"turn by L", 'L', 0x26, 0, 0, {Tone(4500), Ticks(1), Silence()}},
+      {"drop from row 10", 0, 0x51, 0, 0, Millis(3 * 12)},  // shown at rows 12, 15 and 18
+      {"boost", 0, 0x48, 1, 0, {boost, Silence()}},
+      {"no booster", 0, 0x48, 0, 0, missing},
+      {"bank", 0, 0x47, 0, 1, HClick()},
+      {"no bank", 0, 0x47, 0, 0, missing},
+      {"no regular bomb", '1', 0x02, 0, 0, noBomb},
+      {"no match bomb", '2', 0x03, 0, 0, noBomb},
+      {"no super bomb", '3', 0x04, 0, 0, noBomb},
   };
   for (const Case& c : cases) {
-    s.ZGame.Booster = std::string(c.what) == "no booster" ? 0 : 1;
-    s.ZGame.Bank = s.ZGame.RBomb = s.ZGame.MBomb = s.ZGame.SBomb = 0;
+    s.ZGame.Booster = c.boosters;
+    s.ZGame.Bank = c.banks;
+    s.BankFull = false;
+    s.ZGame.RBomb = s.ZGame.MBomb = s.ZGame.SBomb = 0;
     emptyWell();
     placeBar(10);
     record();

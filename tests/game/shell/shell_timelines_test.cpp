@@ -213,6 +213,28 @@ TEST_F(ShellTimeline, ContinuingWithoutASavedGameSaysSoAndBuzzes) {
                       }));
 }
 
+TEST_F(ShellTimeline, ANewGameOfANameWithASaveAsksBeforeItOverwrites) {
+  rig.savedGame("MAX", 9);
+  rig.atMenu([&] {
+    // "Start New Game", level 1, the name offered; then "NO".
+    rig.type({keys::Up, keys::Enter, keys::Enter, keys::Enter, keys::Enter, keys::Enter});
+    rig.atWait(7, [&] { rig.atMenu([] { throw platform::ProgramExit{kStoppedByTest}; }); });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_TRUE(follows(
+      kSounds | kKeys | kTexts | kScreens,
+      {
+          Anything(),  // the menus and the name dialog, closed
+          Wrote("UINFO.Dat"), PlainWindowOpens(160, 140, 440, 227),
+          Text(164, 154, 14, "       Name already exists!"),
+          Text(164, 172, 14, "       Overwrite this game?"), Muz(1, 2, false), Muz(2, 3, false),
+          Menu(299, 243, 170, "Overwrite?", {"YES", "NO", "Cancel"}, {}, true, 2),
+          WindowCloses(160, 140, 440, 227),
+          Anything(),  // the menu again
+      }));
+  EXPECT_EQ(rig.readSave("MAX")->GLevel, 9) << "NO keeps the saved game";
+}
+
 // --- Music
 
 TEST(MusicTimeline, EachLevelsQuestionPlaysItsTuneOrStopsTheOneThatPlays) {
