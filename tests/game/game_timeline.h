@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +145,17 @@ inline Rows PlainWindowOpens(int x1, int y1, int x2, int y2) {
 // Either kind closes with the falling sweep and the spiral.
 inline Rows WindowCloses(int x1, int y1, int x2, int y2, bool sound = true) {
   return {sound ? Laser(1, 6000, 4000) : Rows{}, PutBack(x1, y1, x2, y2)};
+}
+
+// Lines written one under the other from (x, y), 10 pixels apart; an empty
+// line shows nothing.
+inline Rows Lines(int x, int y, int colour, std::initializer_list<std::string_view> lines) {
+  Rows rows;
+  for (std::string_view line : lines) {
+    if (!line.empty()) rows += Text(x, y, colour, line);
+    y += 10;
+  }
+  return rows;
 }
 
 // Text with the drop shadow of the game's text during play: 2 pixels right

@@ -153,36 +153,48 @@ int SweepBlocks(const std::vector<Event>& e, size_t at, size_t k) {
   return blocks;
 }
 
-std::vector<Event> Sweeps(const std::vector<Event>& e) {
+// Folds runs of blocks: at each place the block length up to `longest`
+// whose run of at least `fewest` blocks covers the most events, `count`
+// giving the length of a run, `write` the event that stands for it.
+template <typename Count, typename Write>
+std::vector<Event> FoldRuns(const std::vector<Event>& e, size_t longest, int fewest, Count count,
+                            Write write) {
   std::vector<Event> out;
   for (size_t i = 0; i < e.size();) {
     size_t bestK = 0;
-    int bestBlocks = 0;
-    for (size_t k = 1; k <= kLongestSweepBlock; ++k) {
-      const int blocks = SweepBlocks(e, i, k);
-      const size_t covered = static_cast<size_t>(blocks) * k;
-      if (blocks >= kShortestSweep && covered > static_cast<size_t>(bestBlocks) * bestK) {
+    int bestN = 0;
+    for (size_t k = 1; k <= longest; ++k) {
+      const int n = count(i, k);
+      if (n >= fewest && static_cast<size_t>(n) * k > static_cast<size_t>(bestN) * bestK) {
         bestK = k;
-        bestBlocks = blocks;
+        bestN = n;
       }
     }
     if (bestK == 0) {
       out.push_back(e[i++]);
       continue;
     }
-    std::string text = "sweep " + std::to_string(bestBlocks) + " × [";
-    const size_t last = i + (static_cast<size_t>(bestBlocks) - 1) * bestK;
-    for (size_t p = 0; p < bestK; ++p) {
+    out.push_back(Other(write(i, bestK, bestN), kEverything, e[i].atMicros));
+    i += static_cast<size_t>(bestN) * bestK;
+  }
+  return out;
+}
+
+std::vector<Event> Sweeps(const std::vector<Event>& e) {
+  const auto count = [&](size_t at, size_t k) { return SweepBlocks(e, at, k); };
+  const auto write = [&](size_t at, size_t k, int n) {
+    std::string text = "sweep " + std::to_string(n) + " × [";
+    const size_t last = at + (static_cast<size_t>(n) - 1) * k;
+    for (size_t p = 0; p < k; ++p) {
       if (p) text += "; ";
-      const Event& first = e[i + p];
+      const Event& first = e[at + p];
       text += first.type == Event::Type::Tone ? "tone " + std::to_string(first.amount) + "→" +
                                                     std::to_string(e[last + p].amount)
                                               : first.line();
     }
-    out.push_back(Other(text + "]", kEverything, e[i].atMicros));
-    i += static_cast<size_t>(bestBlocks) * bestK;
-  }
-  return out;
+    return text + "]";
+  };
+  return FoldRuns(e, kLongestSweepBlock, kShortestSweep, count, write);
 }
 
 int Copies(const std::vector<Event>& e, size_t at, size_t p) {
@@ -196,27 +208,13 @@ int Copies(const std::vector<Event>& e, size_t at, size_t p) {
 }
 
 std::vector<Event> Repeats(const std::vector<Event>& e) {
-  std::vector<Event> out;
-  for (size_t i = 0; i < e.size();) {
-    size_t bestP = 0;
-    int bestN = 1;
-    for (size_t p = 1; p <= kLongestRepeat && i + 2 * p <= e.size(); ++p) {
-      const int n = Copies(e, i, p);
-      if (n >= 2 && static_cast<size_t>(n) * p > static_cast<size_t>(bestN) * bestP) {
-        bestP = p;
-        bestN = n;
-      }
-    }
-    if (bestP == 0) {
-      out.push_back(e[i++]);
-      continue;
-    }
-    std::string text = std::to_string(bestN) + " × [";
-    for (size_t q = 0; q < bestP; ++q) text += (q ? "; " : "") + e[i + q].line();
-    out.push_back(Other(text + "]", kEverything, e[i].atMicros));
-    i += static_cast<size_t>(bestN) * bestP;
-  }
-  return out;
+  const auto count = [&](size_t at, size_t k) { return Copies(e, at, k); };
+  const auto write = [&](size_t at, size_t k, int n) {
+    std::string text = std::to_string(n) + " × [";
+    for (size_t q = 0; q < k; ++q) text += (q ? "; " : "") + e[at + q].line();
+    return text + "]";
+  };
+  return FoldRuns(e, kLongestRepeat, 2, count, write);
 }
 
 std::vector<Event> Fold(const std::vector<Event>& events) {

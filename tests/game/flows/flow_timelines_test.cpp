@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/flows/falling_piece.h"
@@ -168,30 +169,23 @@ TEST_F(FlowTimeline, TheKeysOfPlaySoundAsTheySay) {
 
 TEST_F(FlowTimeline, TheSoundKeySaysSoWithTheRobotFacingLeft) {
   placeBar(10);
-  record();
-  press('s', 0x1F);
-  EXPECT_TRUE(
-      follows(kSounds | kTexts | kScreens | kSprites, {
-                                                          PlainWindowOpens(135, 150, 280, 170),
-                                                          Text(144, 156, 14, "  SOUND IS OFF"),
-                                                          SPut(9, false),
-                                                          Ticks(5),
-                                                          Talk(3, false),
-                                                          Ticks(20),
-                                                          PutBack(135, 150, 280, 170),
-                                                      }));
-  record();
-  press('S', 0x1F);
-  EXPECT_TRUE(
-      follows(kSounds | kTexts | kScreens | kSprites, {
-                                                          PlainWindowOpens(135, 150, 280, 170),
-                                                          Text(148, 156, 14, "  SOUND IS ON"),
-                                                          SPut(9),
-                                                          Ticks(5),
-                                                          Talk(3),
-                                                          Ticks(20),
-                                                          WindowCloses(135, 150, 280, 170),
-                                                      }));
+  // Off, then on again: the robot's zap and talk sound only when it is on.
+  for (const auto& [text, x, sound] :
+       {std::tuple{"  SOUND IS OFF", 144, false}, std::tuple{"  SOUND IS ON", 148, true}}) {
+    record();
+    press('s', 0x1F);
+    EXPECT_TRUE(follows(kSounds | kTexts | kScreens | kSprites,
+                        {
+                            PlainWindowOpens(135, 150, 280, 170),
+                            Text(x, 156, 14, text),
+                            SPut(9, sound),
+                            Ticks(5),
+                            Talk(3, sound),
+                            Ticks(20),
+                            WindowCloses(135, 150, 280, 170, sound),
+                        }))
+        << text;
+  }
 }
 
 TEST_F(FlowTimeline, ThePauseBlinksBetweenTheRobotsPoses) {
@@ -410,24 +404,33 @@ TEST_F(LevelChangeTimeline, LevelTwoComesAfterTheZapTheSaveTheHintsAndTheAnnounc
   const int x = s.GameIconX;  // of the level that ends
   record();
   rig.game.levelChange.ChangeLevel();
-  const Rows bombPage{
-      Text(120, 94, 14, "           TRY USING BOMBS!"),
-      Text(120, 114, 14, "       Press  #1 for Regular Bomb. "),
-      Text(120, 124, 14, "        Press #2 for Match Bomb.   "),
-      Text(120, 134, 14, "        Press #3 for Super Bomb.   "),
-      Text(120, 154, 14, "        Press a key to continue..."),
-  };
-  const Rows restHint{
-      Text(120, 80, 14, " Stretch, try to focus your eyes at"),
-      Text(120, 90, 14, " other objects around your room away"),
-      Text(120, 100, 14, " from the screen."),
-      Text(120, 130, 14, " -------------------------------------"),
-      Text(120, 150, 14, "             < REMEMBER >"),
-      Text(120, 170, 14, " You  can  always  save your  game by"),
-      Text(120, 180, 14, " pressing  <ESC>.   You may  continue"),
-      Text(120, 190, 14, " the  rest of  the game by  selecting"),
-      Text(120, 200, 14, " \"continue\" in the main menu.    "),
-  };
+  const Rows bombPage = Lines(120, 84, 14,
+                              {
+                                  "",
+                                  "           TRY USING BOMBS!",
+                                  "",
+                                  "       Press  #1 for Regular Bomb. ",
+                                  "        Press #2 for Match Bomb.   ",
+                                  "        Press #3 for Super Bomb.   ",
+                                  "",
+                                  "        Press a key to continue...",
+                              });
+  const Rows restHint = Lines(120, 80, 14,
+                              {
+                                  " Stretch, try to focus your eyes at",
+                                  " other objects around your room away",
+                                  " from the screen.",
+                                  "",
+                                  "",
+                                  " -------------------------------------",
+                                  "",
+                                  "             < REMEMBER >",
+                                  "",
+                                  " You  can  always  save your  game by",
+                                  " pressing  <ESC>.   You may  continue",
+                                  " the  rest of  the game by  selecting",
+                                  " \"continue\" in the main menu.    ",
+                              });
   const auto at = [](int rx) { return [rx](int pose) { return Pose(pose, rx); }; };
   const auto talkAt = [&](int rx, int n) {
     const auto pose = at(rx);
