@@ -157,6 +157,10 @@ bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint
 }
 
 bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
+  return reported(Observation::Kind::FileWritten, name, writeWhole(name, bytes));
+}
+
+bool Dos::writeWhole(std::string_view name, std::span<const uint8_t> bytes) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
   if (!path) return false;
@@ -172,6 +176,10 @@ bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
 }
 
 bool Dos::emptyFile(std::string_view name) {
+  return reported(Observation::Kind::FileEmptied, name, truncate(name));
+}
+
+bool Dos::truncate(std::string_view name) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
   if (!path) return false;
@@ -186,7 +194,12 @@ bool Dos::deleteFile(std::string_view name) {
   if (machine_.faults().writesRefused || machine_.faults().folderReadOnly) return false;
   const auto path = findFile(name);
   std::error_code ec;
-  return path && std::filesystem::remove(*path, ec);
+  return reported(Observation::Kind::FileDeleted, name, path && std::filesystem::remove(*path, ec));
+}
+
+bool Dos::reported(Observation::Kind kind, std::string_view name, bool done) {
+  if (done && machine_.observed()) machine_.report({.kind = kind, .text = std::string(name)});
+  return done;
 }
 
 std::optional<std::string> Dos::renameAside(std::string_view name, std::string_view suffix) {

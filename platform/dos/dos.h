@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/observation.h"
+
 namespace platform {
 
 class Machine;
@@ -77,6 +79,10 @@ class Dos {
   ExitChain& exitChain() { return exitChain_; }
 
  private:
+  bool writeWhole(std::string_view name, std::span<const uint8_t> bytes);
+  bool truncate(std::string_view name);
+  // Reports a file written or deleted to the machine's observer; `done`.
+  bool reported(Observation::Kind kind, std::string_view name, bool done);
   // Where a new file of that name goes: an existing file of any case, else the
   // name as given.
   std::optional<std::filesystem::path> pathForWriting(std::string_view name) const;

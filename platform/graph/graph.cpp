@@ -396,6 +396,16 @@ void Graph::drawText(int x, int y, std::string_view text) {
   const Surface surface = target();
   if (surface.empty()) return;
   const int s = scale();
+  if (machine_.observed()) {
+    machine_.report({.kind = Observation::Kind::Text,
+                     .x = viewport_.x1 + x,
+                     .y = viewport_.y1 + y,
+                     .colour = colour_,
+                     .size = s,
+                     .horizontal = text_.horiz,
+                     .vertical = text_.vert,
+                     .text = std::string(text)});
+  }
   const int left = x - justificationShift(TextWidth(text), text_.horiz);
   // Vertical justification counts from the bottom (0) to the top (2).
   const int top = y - justificationShift(TextHeight(text), bgi::TopText - text_.vert);

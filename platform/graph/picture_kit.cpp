@@ -211,6 +211,14 @@ int PictureKit::gxDisplayVirtual(int x1, int y1, int x2, int y2, int page, const
   if (const int result = screenPage(page, screen); result != gxSUCCESS) return result;
   const Rect r = normalised(x1, y1, x2, y2);
   copyBlock(screen, r.left, r.top, buffer->surface(), vx, vy, r.width, r.height);
+  buffer->source.clear();
+  if (machine_.observed()) {
+    machine_.report({.kind = Observation::Kind::ScreenKept,
+                     .x = r.left,
+                     .y = r.top,
+                     .x2 = r.left + r.width - 1,
+                     .y2 = r.top + r.height - 1});
+  }
   return gxSUCCESS;
 }
 
@@ -223,6 +231,7 @@ int PictureKit::gxVirtualDisplay(const GXHEADER& header, int vx, int vy, int x1,
   const Rect r = normalised(x1, y1, x2, y2);
   copyBlock(buffer->surface(), vx, vy, screen, r.left, r.top, r.width, r.height);
   machine_.video().touch();
+  reportShown(*buffer, vx, vy, r.left, r.top, r.left + r.width - 1, r.top + r.height - 1, false);
   return gxSUCCESS;
 }
 
@@ -246,7 +255,9 @@ int PictureKit::pcxFileImage(int kind, std::string_view file, GXHEADER& header, 
       result != gxSUCCESS) {
     return result;
   }
-  copyBlock(surfaceOf(picture), 0, 0, find(header)->surface(), 0, 0, picture.width, picture.height);
+  Buffer& buffer = *find(header);
+  copyBlock(surfaceOf(picture), 0, 0, buffer.surface(), 0, 0, picture.width, picture.height);
+  buffer.source = file;
   return gxSUCCESS;
 }
 
@@ -256,6 +267,7 @@ int PictureKit::pcxFileVirtual(std::string_view file, const GXHEADER& header, in
   PcxImage picture;
   if (const int result = readPicture(file, picture); result != gxSUCCESS) return result;
   copyBlock(surfaceOf(picture), 0, 0, buffer->surface(), x, y, picture.width, picture.height);
+  buffer->source = file;
   return gxSUCCESS;
 }
 
@@ -280,6 +292,8 @@ int PictureKit::fxVirtualDisplay(const GXHEADER& header, int vx, int vy, int x1,
   const Rect whole = normalised(x1, y1, x2, y2);
   const Rect shown = clipped(whole, screen);
   if (shown.width <= 0 || shown.height <= 0) return gxSUCCESS;
+  reportShown(*buffer, vx, vy, whole.left, whole.top, whole.left + whole.width - 1,
+              whole.top + whole.height - 1, true);
   vx += shown.left - whole.left;
   vy += shown.top - whole.top;
 
@@ -296,6 +310,22 @@ int PictureKit::fxVirtualDisplay(const GXHEADER& header, int vx, int vy, int x1,
     machine_.charge(stepMicros);
   }
   return gxSUCCESS;
+}
+
+void PictureKit::reportShown(const Buffer& buffer, int vx, int vy, int x1, int y1, int x2, int y2,
+                             bool spiral) {
+  if (!machine_.observed()) return;
+  Observation shown{.x = x1, .y = y1, .x2 = x2, .y2 = y2};
+  if (buffer.source.empty()) {
+    shown.kind = Observation::Kind::ScreenPutBack;
+    shown.value = spiral;
+  } else {
+    shown.kind = Observation::Kind::Picture;
+    shown.fromX = vx;
+    shown.fromY = vy;
+    shown.text = buffer.source;
+  }
+  machine_.report(shown);
 }
 
 }  // namespace platform

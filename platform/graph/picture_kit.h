@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -119,6 +120,7 @@ class PictureKit {
     int height;
     int memoryKind;
     std::vector<uint8_t> pixels;
+    std::string source{};  // the picture file it holds, if it holds one
     Surface surface() { return {pixels, width, height}; }
   };
 
@@ -127,6 +129,11 @@ class PictureKit {
   int readPicture(std::string_view file, PcxImage& picture) const;
   // The screen page that a page argument names, or an error.
   int screenPage(int page, Surface& screen) const;
+  // Reports a buffer shown on the screen to the machine's observer: a
+  // picture from (vx, vy) of it, or a kept rectangle put back, onto the
+  // screen rectangle (x1, y1)-(x2, y2).
+  void reportShown(const Buffer& buffer, int vx, int vy, int x1, int y1, int x2, int y2,
+                   bool spiral);
 
   Machine& machine_;
   Dos& dos_;

@@ -56,11 +56,17 @@ void Machine::followClockIfBehind() {
 }
 
 void Machine::delay(uint32_t milliseconds) {
+  if (observed()) report({.kind = Observation::Kind::Delay, .value = milliseconds});
   followClockIfBehind();
-  waitUntil(programMicros_ + uint64_t{milliseconds} * 1000);
+  waitTill(programMicros_ + uint64_t{milliseconds} * 1000);
 }
 
 void Machine::waitUntil(uint64_t machineMicros) {
+  if (observed()) report({.kind = Observation::Kind::WaitUntil, .value = machineMicros});
+  waitTill(machineMicros);
+}
+
+void Machine::waitTill(uint64_t machineMicros) {
   emptyPolls_ = 0;
   followClockIfBehind();
   // The wait also pays for the work done since the last one.
@@ -140,10 +146,15 @@ bool Machine::keyWaiting() {
 Keystroke Machine::readKey() {
   while (!keyWaiting()) waitForPlayer();
   emptyPolls_ = 0;
-  return *keyboard_.take();
+  const Keystroke key = *keyboard_.take();
+  if (observed()) {
+    report({.kind = Observation::Kind::KeyRead, .value = key.character + key.scan * 256u});
+  }
+  return key;
 }
 
 void Machine::clearKeyboard() {
+  if (observed()) report({.kind = Observation::Kind::KeyboardCleared});
   keyboard_.clear();
 }
 
@@ -180,6 +191,8 @@ Machine::MouseStatus Machine::mouseStatus() {
 void Machine::mouseMoveTo(int x, int y) {
   if (!mouse_.present) return;
   mouse_.moveTo(x, y);
+  if (observed())
+    report({.kind = Observation::Kind::PointerMoved, .x = mouse_.x(), .y = mouse_.y()});
   warpPointer(mouse_.x(), mouse_.y());
   video_.touch();
 }
@@ -193,6 +206,7 @@ void Machine::mouseMotion(int16_t& dx, int16_t& dy) {
 }
 
 void Machine::sound(uint16_t hertz) {
+  if (observed()) report({.kind = Observation::Kind::Tone, .value = hertz});
   emitTone({micros(), hertz});
   charge(settings_.toneChangeMicros);
 }
@@ -247,6 +261,12 @@ uint64_t Machine::timeOfDayMicros() {
   const uint64_t now = hostTimeOfDayMicros();
   if (tape_) tape_->record({.kind = Kind::TimeOfDay, .value = now});
   return now;
+}
+
+void Machine::report(Observation observation) {
+  if (!observer_) return;
+  observation.atMicros = displayMicros();
+  observer_(observation);
 }
 
 bool Machine::musicPlaying() {

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "keyboard.h"
 #include "mouse.h"
+#include "observation.h"
 #include "pad.h"
 #include "platform/music/music_device.h"
 #include "speaker.h"
@@ -152,6 +154,15 @@ class Machine {
   // The host asked a replay to end (its window was closed).
   bool replayStoppedByHost() const { return replayStopped_; }
 
+  // --- Observation
+  // The one observer of what the program does (see Observation), or none.
+  // The kits report through report(), which stamps the time.
+  void setObserver(std::function<void(const Observation&)> observer) {
+    observer_ = std::move(observer);
+  }
+  bool observed() const { return static_cast<bool>(observer_); }
+  void report(Observation observation);
+
   Faults& faults() { return faults_; }
   const MachineSettings& settings() const { return settings_; }
 
@@ -219,6 +230,7 @@ class Machine {
   void followClockIfBehind();
   void addCost(uint32_t costMicros);
   void catchUp();  // sleeps until the clock reaches the program's time
+  void waitTill(uint64_t machineMicros);
   void waitForPlayer();
 
   MachineSettings settings_;
@@ -239,6 +251,7 @@ class Machine {
       padPressed_{};  // what each held button pressed
   MachineTape* tape_ = nullptr;
   bool replayStopped_ = false;
+  std::function<void(const Observation&)> observer_;
 };
 
 }  // namespace platform

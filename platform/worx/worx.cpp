@@ -15,6 +15,7 @@ void Worx::log(std::string_view call, std::optional<int64_t> a, std::optional<in
   if (a) entry += " " + std::to_string(*a);
   if (b) entry += " " + std::to_string(*b);
   machine_.noteMusicCall(entry);
+  if (machine_.observed()) machine_.report({.kind = Observation::Kind::Music, .text = entry});
 }
 
 void Worx::StartWorx() {

@@ -26,8 +26,10 @@ class ScriptedRandom final : public game::RandomSource {
   explicit ScriptedRandom(const Range& draws) : script_(draws.begin(), draws.end()) {}
 
   // Every draw gives `value`, or the top of its range when that is lower.
-  static ScriptedRandom Always(int value) {
-    ScriptedRandom random;
+  static ScriptedRandom Always(int value) { return Then({}, value); }
+  // The draws given, then `value` as Always gives it.
+  static ScriptedRandom Then(std::initializer_list<int> draws, int value) {
+    ScriptedRandom random(draws);
     random.afterwards_ = value;
     return random;
   }
@@ -56,6 +58,16 @@ class ScriptedRandom final : public game::RandomSource {
  private:
   std::deque<int> script_;
   std::optional<int> afterwards_;
+};
+
+// Passes every draw on to `source`, so a test can switch between scripted and
+// steady draws under units that hold on to one RandomSource.
+class ForwardingRandom final : public game::RandomSource {
+ public:
+  explicit ForwardingRandom(game::RandomSource& to) : source(&to) {}
+  int R(int n) override { return source->R(n); }
+  void Randomize(uint32_t seed) override { source->Randomize(seed); }
+  game::RandomSource* source;
 };
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,23 +13,19 @@
 #include "game/features/brain_game1.h"
 #include "game/features/energy.h"
 #include "game/features/warp.h"
+#include "game/records/key_def.h"
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
+#include "game/well/level.h"
 #include "game/well/well.h"
+#include "tests/game/game_timeline.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 
-// Passes every draw on to `source`, so a test can switch between scripted and
-// steady draws under units that hold on to one RandomSource.
-class ForwardingRandom final : public RandomSource {
- public:
-  explicit ForwardingRandom(RandomSource& to) : source(&to) {}
-  int R(int n) override { return source->R(n); }
-  void Randomize(uint32_t seed) override { source->Randomize(seed); }
-  RandomSource* source;
-};
+using testsupport::ForwardingRandom;
 
 // The row check's removal of a row as the regular bomb borrows it: DestroyY
 // empties the row, WipeY only notes its text, and DeleteY drops every row
@@ -90,6 +87,39 @@ struct FeaturesTest : ::testing::Test {
     ASSERT_TRUE(written);
     rig.base.muzix.SoundToggle = SOff;
     s.ZGame.TScore = 1000;
+  }
+};
+
+// A regular game of TESTER at level 3 on the screen of play, with sound on
+// and every draw 0 (the typewriter the game's own), and from record() on a
+// timeline of it to hold against a table.
+template <typename Rig>
+struct TimelineTest : ::testing::Test {
+  testsupport::TestDirectory directory;
+  bool written = WriteFeatureFixtures(directory);
+  Rig rig{directory.path()};
+  GameState& s = rig.s;
+  testsupport::ScriptedRandom zeros = testsupport::ScriptedRandom::Always(0);
+  std::optional<timeline::GameTimeline> timeline;
+
+  void SetUp() override {
+    ASSERT_TRUE(written);
+    rig.base.draws.source = &zeros;
+    rig.base.game.typewriter = [this](std::string_view text) {
+      rig.base.game.screens.CrazyText(text);
+    };
+    rig.base.game.users.UserName = "TESTER";
+    s.ZGame.GLevel = 3;
+    SetVarByLevel(s, rig.base.draws);
+    ResetKeyDef(s.ZGame.KeyDef);
+    s.ZGame.TScore = 500;
+    s.BlockDelay = s.GlbDelay;
+    s.NeXTShape = 1;
+    rig.setUpPlay();
+  }
+  void record() { timeline.emplace(rig.base.machine); }
+  ::testing::AssertionResult follows(unsigned seen, const timeline::Rows& table) {
+    return timeline::Follows(*timeline, seen, table);
   }
 };
 

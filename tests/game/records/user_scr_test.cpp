@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/program_exit.h"
+#include "tests/game/game_timeline.h"
 #include "tests/game/records/records_rig.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/tones.h"
@@ -212,6 +213,42 @@ TEST_F(PlayerNameTest, AnInvalidOrEmptyNameIsRefusedWithTheBuzz) {
   for (const auto& message : messages) {
     EXPECT_EQ(TextMismatches(message, 172, 154, "Invalid Name!", 15, 0), 0);
     EXPECT_EQ(TextMismatches(message, 172, 164, "Do not insert \".\", \" \" or \",\"!", 15, 0), 0);
+  }
+}
+
+TEST_F(PlayerNameTest, TheNameRuleAtItsBoundaryCharactersAndTheWaitAfterItsRefusal) {
+  using namespace test::timeline;
+  rig.muzix.SoundToggle = SOn;
+  testsupport::ScriptedRandom zeros = testsupport::ScriptedRandom::Always(0);
+  rig.draws.source = &zeros;
+  const std::pair<char, bool> cases[] = {
+      {'/', false}, {'0', true},  {'9', true},  {':', false}, {'@', false}, {'A', true},
+      {'Z', true},  {'[', false}, {'`', false}, {'a', true},  {'z', true},  {'{', false},
+  };
+  for (const auto& [character, valid] : cases) {
+    remember("BOB\r\n");
+    answer(2);
+    // The name, then Escape: it cancels the entry offered again after a refusal.
+    rig.machine.typeTextWhenWaiting(std::string("\b\b\b") + character + "\r\x1b");
+    GameTimeline timeline(rig.machine);
+    const int16_t result = rig.users.ContinueUserInfo();
+    EXPECT_EQ(result, valid ? 0 : -1) << character;
+    if (valid) continue;
+    EXPECT_TRUE(Follows(timeline, kTexts | kSounds | kKeys,
+                        {
+                            Anything(),
+                            KeyRead('\r', 0x1C),
+                            Text(188, 209, 0, "_"),  // the cursor after the character goes
+                            Text(164, 154, 15, " Invalid Name!"),
+                            Text(164, 164, 15, " Do not insert \".\", \" \" or \",\"!"),
+                            Wrong(),
+                            Ticks(12),
+                            Anything(),
+                            KeyRead(27, 0x01),
+                            Anything(),
+                        }))
+        << character;
+    rig.machine.clearKeyboard();
   }
 }
 

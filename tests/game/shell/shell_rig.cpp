@@ -34,7 +34,7 @@ void CopyDataFiles(const fs::path& to) {
 }  // namespace
 
 ShellRig::ShellRig()
-    : game(machine, {.directory = directory.path(), .textMirror = &console, .random = &random}) {
+    : game(machine, {.directory = directory.path(), .textMirror = &console, .random = &draws}) {
   CopyDataFiles(directory);
   machine.setTimeLimit(kTimeLimitMicros);
 }

@@ -15,6 +15,7 @@
 #include "game/state/random.h"
 #include "platform/machine/headless_machine.h"
 #include "tests/support/pc_keys.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
@@ -95,6 +96,7 @@ struct ShellRig {
 
   platform::HeadlessMachine machine;
   PascalRandom random{1};
+  testsupport::ForwardingRandom draws{random};  // the game's R(n): `random` unless redirected
   std::ostringstream console;
   Game game;
   GameState& s = game.state;

@@ -25,7 +25,7 @@ int TextMismatches(const std::vector<uint8_t>& screen, int x, int y, std::string
 GuiRig::GuiRig(std::optional<std::filesystem::path> directory)
     : game(machine, {.directory = directory.value_or(scratch.path()),
                      .textMirror = &consoleText,
-                     .random = &random}) {
+                     .random = &draws}) {
   int driver = platform::bgi::EGA, mode = platform::bgi::EGAHi;
   graph.InitGraph(driver, mode, "");
   kit.gxSetDisplay(platform::gxEGA_10);

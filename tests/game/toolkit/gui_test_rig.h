@@ -12,6 +12,7 @@
 #include "game/shell/game.h"
 #include "game/state/random.h"
 #include "platform/machine/headless_machine.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
@@ -40,6 +41,7 @@ struct GuiRig {
   testsupport::TestDirectory scratch;
   platform::HeadlessMachine machine;
   PascalRandom random{1234};
+  testsupport::ForwardingRandom draws{random};  // the game's R(n): `random` unless redirected
   std::ostringstream consoleText;
   Game game;
 
