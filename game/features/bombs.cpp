@@ -178,7 +178,7 @@ void Bombs::FireWipeBomb() {
   takePieceOff();
   const int16_t row =
       RunBomb(static_cast<int16_t>(robot_.RX - kAimLeft), static_cast<int16_t>(robot_.RY - kAimUp));
-  s_.TB = s_.Board;
+  const BoardType before = s_.Board;
   robot_.Talk(robot_.RX, robot_.RY, 1);
   robot_.Put(robot_.RX, robot_.RY, RSB2);
   rows_.DestroyY(row);
@@ -191,7 +191,7 @@ void Bombs::FireWipeBomb() {
   well_.ToGameWin();
   robot_.Talk(robot_.RX, robot_.RY, 1);
   putPieceBack();
-  well_.UpDateScr(s_.TB, s_.Board);
+  well_.UpDateScr(before, s_.Board);
   gridOn();
 }
 
@@ -237,11 +237,7 @@ void Bombs::MatchBomb() {
   robot_.Talk(robot_.RX, robot_.RY, kMatchTalkBefore);
   FlashRobot();
   well_.ToGameWin();
-  const int cells = CurrBlkNum(s_, s_.ZShape);
-  for (int i = 0; i < cells; ++i) {
-    ZTType piece;
-    CurrZTType(s_, piece, s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase));
-    const Cell cell = piece[static_cast<size_t>(i)];
+  for (const Cell& cell : CurrZTType(s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase))) {
     robot_.Put(robot_.RX, robot_.RY, RSB2);
     // A cell an earlier match of this bomb has emptied shows nothing to blink.
     if (s_.Board(cell.x, cell.y) != Empty) BlinkBlock(cell.x, cell.y);

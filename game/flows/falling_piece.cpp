@@ -161,7 +161,7 @@ void FallingPiece::StartBlock() {
 void FallingPiece::NewPiece(char& Key) {
   ++pieces_;
   s_.ZShape = s_.NeXTShape;
-  PickColors(random_, CurrBlkNum(s_, s_.ZShape), s_.CurrBlkData);
+  PickColors(random_, CurrBlkNum(s_.ZShape), s_.CurrBlkData);
   s_.NewBlock = false;
   Key = ' ';
   ChooseNextShape(s_, random_, sounds_);

@@ -19,11 +19,11 @@ inline void DrawPiece(GameState& s, CellPainter& painter) {
   ZorvantShape(s, painter, s.ZX, s.ZY, s.ZShape, PiecePhase(s), s.CurrBlkData);
 }
 // Whether the piece, standing where it is, would fit at (x, y).
-inline bool PieceMovesTo(GameState& s, int16_t x, int16_t y) {
+inline Fit PieceMovesTo(const GameState& s, int16_t x, int16_t y) {
   return TestZShape(s, x, y, s.ZX, s.ZY, s.ZShape, PiecePhase(s));
 }
 // Whether the piece, off the well, fits at (x, y).
-inline bool PieceFitsAt(GameState& s, int16_t x, int16_t y) {
+inline Fit PieceFitsAt(const GameState& s, int16_t x, int16_t y) {
   return TestShape(s, x, y, s.ZShape, PiecePhase(s));
 }
 

@@ -288,24 +288,24 @@ void PlayKeys::DropPiece() {
 }
 
 int16_t PlayKeys::wallShift(int16_t x) {
-  if (PieceFitsAt(s_, x, s_.ZY)) return x;
-  if (s_.LeftWallFail) {
-    while (!PieceFitsAt(s_, x, s_.ZY) && s_.LeftWallFail) ++x;
-  } else if (s_.RightWallFail) {
-    while (!PieceFitsAt(s_, x, s_.ZY) && s_.RightWallFail) --x;
+  Fit fit = PieceFitsAt(s_, x, s_.ZY);
+  if (fit.LeftWallFail) {
+    for (; !fit && fit.LeftWallFail; fit = PieceFitsAt(s_, x, s_.ZY)) ++x;
+  } else if (fit.RightWallFail) {
+    for (; !fit && fit.RightWallFail; fit = PieceFitsAt(s_, x, s_.ZY)) --x;
   }
   return x;
 }
 
 void PlayKeys::RotatePiece() {
   ErasePiece(s_, well_);
-  s_.OldPhase = s_.Phase;
+  const int16_t OldPhase = s_.Phase;
   s_.Phase = static_cast<int16_t>(s_.Phase % 4 + 1);
   const int16_t x = wallShift(s_.ZX);
   if (PieceFitsAt(s_, x, s_.ZY)) {
     s_.ZX = x;
   } else {
-    s_.Phase = s_.OldPhase;
+    s_.Phase = OldPhase;
     refuse();
   }
   DrawPiece(s_, well_);

@@ -142,7 +142,6 @@ RowCheck::RowCheck(Obj3DGui& gui, GameState& state, RandomSource& random, WellDr
       warps_(warps) {}
 
 void RowCheck::CheckRow() {
-  s_.TB = s_.Board;
   const std::vector<int16_t> rows = FullRows(s_);
   const int n = static_cast<int>(rows.size());
   if (n > 0) removeRows(rows);
@@ -161,6 +160,7 @@ void RowCheck::CheckRow() {
 }
 
 void RowCheck::removeRows(const std::vector<int16_t>& rows) {
+  const BoardType before = s_.Board;
   const int n = static_cast<int>(rows.size());
   for (int k = 1; k <= n; ++k) {
     const int16_t y = rows[static_cast<size_t>(k - 1)];
@@ -172,7 +172,7 @@ void RowCheck::removeRows(const std::vector<int16_t>& rows) {
   }
   // Top row first, so that the rows further down keep their numbers.
   for (int16_t y : rows) DeleteY(y);
-  well_.UpDateScr(s_.TB, s_.Board);
+  well_.UpDateScr(before, s_.Board);
 }
 
 void RowCheck::scoreRow(int16_t points) {

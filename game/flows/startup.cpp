@@ -100,8 +100,9 @@ void StartUp::Start(std::span<const std::string> parameters) {
   p_.users.CheckAllFiles();
   keys.ClrKey();
   platform::PictureKit& kit = p_.gui.kit();
-  p_.state.RC = static_cast<int16_t>(kit.gxSetBuffer(Buffer));
-  p_.state.RC = static_cast<int16_t>(kit.gxInstallDMM("", 0));
+  // Neither result changes what follows.
+  kit.gxSetBuffer(Buffer);
+  kit.gxInstallDMM("", 0);
   InitMouse();
   UseParam(parameters);
   if (switches.VGAMODE) {
@@ -152,8 +153,7 @@ void StartUp::openGraphics(const GraphicsMode& wanted) {
   mode = wanted.mode;
   graph.InitGraph(driver, mode, "");
   if (graph.GraphResult() != bgi::grOk) graphicsInitError(driver);
-  p_.state.RC = static_cast<int16_t>(p_.gui.kit().gxSetDisplay(wanted.display));
-  if (p_.state.RC != platform::gxSUCCESS) {
+  if (p_.gui.kit().gxSetDisplay(wanted.display) != platform::gxSUCCESS) {
     graph.CloseGraph();
     p_.console.writeLn(" SetDisplay() error.");
     stop();

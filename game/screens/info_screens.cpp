@@ -306,7 +306,7 @@ void InfoScreens::ToOrderInfo() {
 void InfoScreens::ShowST(int16_t X, int16_t Y, int16_t, int16_t) {
   platform::PictureKit& kit = gui_.kit();
   platform::GXHEADER picture;
-  state_.RC = LoadGXH(kit, kTitlePicture, picture);
+  LoadGXH(kit, kTitlePicture, picture);  // a failed load shows when the picture is shown
   const int w = picture.x2 - picture.x1, h = picture.y2 - picture.y1;
 
   VerWin.Init(static_cast<uint16_t>(X), static_cast<uint16_t>(Y),

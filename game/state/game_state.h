@@ -46,7 +46,6 @@ struct GameState {
   int16_t ZX = 0;
   int16_t ZY = 0;
   int16_t Phase = 0;
-  int16_t OldPhase = 0;
   bool NewBlock = false;
   BlockNumDataType CurrBlkData{};
 
@@ -54,9 +53,6 @@ struct GameState {
   BoardType Board;
   uint8_t GameIconX = 15;
   uint8_t GameBkColor = 0;
-  uint8_t CurrMaxBlk = 0;
-  bool LeftWallFail = false;
-  bool RightWallFail = false;
 
   uint8_t GlbDelay = 0;
   uint8_t BlockDelay = 0;
@@ -69,8 +65,6 @@ struct GameState {
   int16_t weloop2 = 1;
   uint8_t GlbBar = 4;
   uint16_t GameX2 = 300;
-  BoardType TB;
-  int16_t RC = 0;
 };
 
 }  // namespace game

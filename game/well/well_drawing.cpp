@@ -185,7 +185,7 @@ void WellDrawing::RefreshScr() {
   }
 }
 
-void WellDrawing::UpDateScr(BoardType old, BoardType now) {
+void WellDrawing::UpDateScr(const BoardType& old, const BoardType& now) {
   for (int16_t y = kFirstVisibleRow; y <= MaxIconY; ++y) {
     for (int16_t x = 0; x <= s_.GameIconX; ++x) {
       if (now(x, y) != Empty) {
@@ -198,11 +198,9 @@ void WellDrawing::UpDateScr(BoardType old, BoardType now) {
 }
 
 void WellDrawing::PreView(int16_t x, int16_t y, int16_t shape, uint8_t colour) {
-  ZTType cells;
-  CurrZTType(s_, cells, 0, 0, shape, 1);
-  for (int i = 0; i < s_.CurrMaxBlk; ++i) {
-    const int left = x + kPreviewPitch * cells[i].x + 1;
-    const int top = y + kPreviewPitch * cells[i].y + 1;
+  for (const Cell& c : CurrZTType(0, 0, shape, 1)) {
+    const int left = x + kPreviewPitch * c.x + 1;
+    const int top = y + kPreviewPitch * c.y + 1;
     gui_.ClearIn(left, top, left + kPreviewSquare - 1, top + kPreviewSquare - 1, colour);
   }
 }

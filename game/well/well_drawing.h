@@ -51,7 +51,7 @@ class WellDrawing final : public CellPainter {
   void RefreshScr();
   // Redraws the cells occupied in `now` (with Board's number) and erases
   // those that were occupied only in `old`.
-  void UpDateScr(BoardType old, BoardType now);
+  void UpDateScr(const BoardType& old, const BoardType& now);
   // The shape in its first phase as 4x4 squares on a 5-pixel pitch, in the
   // current viewport; the same call in colour 0 erases it.
   void PreView(int16_t x, int16_t y, int16_t shape, uint8_t colour);

@@ -220,11 +220,8 @@ TEST_F(FallingPieceTest, NewPieceSoundsByShapeAndShowsTheNextOneBesideTheRobot) 
   }
   // The preview of the next shape in yellow at (381, RY - 5), the last one gone.
   const auto previewed = [&](int x, int16_t shape, uint8_t colour) {
-    ZTType cells;
-    CurrZTType(s, cells, 0, 0, shape, 1);
-    const int n = s.CurrMaxBlk;
-    for (int i = 0; i < n; ++i) {
-      if (rig.pixel(x + 5 * cells[i].x + 2, rig.robot.RY - 5 + 5 * cells[i].y + 2) != colour) {
+    for (const Cell& c : CurrZTType(0, 0, shape, 1)) {
+      if (rig.pixel(x + 5 * c.x + 2, rig.robot.RY - 5 + 5 * c.y + 2) != colour) {
         return false;
       }
     }

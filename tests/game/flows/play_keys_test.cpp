@@ -135,10 +135,10 @@ struct KeysTest : ::testing::Test {
     return cells;
   }
   std::set<std::pair<int, int>> cellsOf(int16_t shape, int16_t x, int16_t y, int16_t phase) {
-    ZTType q;
-    CurrZTType(s, q, x, y, shape, static_cast<PhaseType>(phase));
     std::set<std::pair<int, int>> cells;
-    for (int i = 0; i < s.CurrMaxBlk; ++i) cells.insert({q[i].x, q[i].y});
+    for (const Cell& c : CurrZTType(x, y, shape, static_cast<PhaseType>(phase))) {
+      cells.insert({c.x, c.y});
+    }
     return cells;
   }
 };
