@@ -5,7 +5,6 @@
 # man page. The sources of the last four are in assets/install.
 include(GNUInstallDirs)
 
-set(ZORVANT_APP_ID org.zorvant.ZorvantII)
 set(install_sources ${PROJECT_SOURCE_DIR}/assets/install)
 set(install_build ${CMAKE_BINARY_DIR}/install-files)
 set(programs_dir ${CMAKE_INSTALL_LIBEXECDIR}/zorvant)
@@ -47,6 +46,19 @@ foreach(size ${icon_sizes})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icons})
+
+# The window's icon: the 64x64 one, built into the programs.
+set(window_icon ${install_build}/icons/64x64/${ZORVANT_APP_ID}.png)
+set(window_icon_source ${install_build}/window_icon.cpp)
+add_custom_command(
+  OUTPUT ${window_icon_source}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${window_icon} -DOUTPUT=${window_icon_source}
+          -P ${PROJECT_SOURCE_DIR}/cmake/EmbedWindowIcon.cmake
+  DEPENDS ${window_icon} ${PROJECT_SOURCE_DIR}/cmake/EmbedWindowIcon.cmake
+  COMMENT "Building the window's icon into the programs"
+  VERBATIM)
+add_library(zv_window_icon STATIC ${window_icon_source})
+target_include_directories(zv_window_icon PRIVATE ${PROJECT_SOURCE_DIR})
 
 install(TARGETS zorvant zintro RUNTIME DESTINATION ${programs_dir})
 get_property(data_files GLOBAL PROPERTY ZORVANT_DATA_FILES)

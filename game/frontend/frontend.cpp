@@ -98,9 +98,14 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
                                    Run& run) {
   platform::SdlSettings sdl;
   platform::MachineSettings machine;
-  platform::ApplyTo(PortSettingsFor(options, paths.settings, std::cerr), sdl, machine);
+  const platform::PortSettings port = PortSettingsFor(options, paths.settings, std::cerr);
+  const platform::WindowMemory last =
+      options.headless ? platform::WindowMemory{} : platform::LoadWindowMemory(paths.windowPlace);
+  platform::ApplyTo(port, last, sdl, machine);
   run.directory = fs::current_path();
   run.dosArguments = options.dosArguments;
+  // Without the title as with /T; a command line without words stays one.
+  if (!port.title && !run.dosArguments.empty()) run.dosArguments.emplace_back("/T");
   if (options.replay) {
     run.replayFile.emplace(*options.replay);
     if (!*run.replayFile) return "cannot read " + options.replay->string();
@@ -118,7 +123,6 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   if (options.headless) {
     run.machine = std::make_unique<platform::HeadlessMachine>(machine);
   } else {
-    sdl.windowPlace = platform::LoadWindowPlace(paths.windowPlace);
     auto window = std::make_unique<platform::SdlMachine>(sdl, machine);
     run.window = window.get();
     run.machine = std::move(window);
@@ -199,8 +203,8 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
   if (run.tape) run.machine->useTape(nullptr);
   if (options.dumpState && game) dumpState(game->state, *options.dumpState);
   if (run.window) {
-    if (const auto place = run.window->windowPlace())
-      platform::SaveWindowPlace(paths.windowPlace, *place);
+    platform::SaveWindowMemory(paths.windowPlace,
+                               {run.window->windowPlace(), run.window->fullscreen()});
   }
   return code;
 }
