@@ -154,7 +154,8 @@ TEST(SdlPlace, APlacePartlyOffTheDisplayOrTooLargeForItIsKeptWholeOnIt) {
   };
   for (const Case& c : {Case{{1000, 900, 640, 480, {}}, {640, 544, 640, 480, {}}},
                         Case{{-300, 100, 3000, 2000, {}}, {0, 0, 1280, 1024, {}}},
-                        Case{{700, -50, 640, 480, {2, 30, 2, 4}}, {636, 0, 640, 480, {}}}}) {
+                        Case{{700, -50, 640, 480, {2, 30, 2, 4}}, {636, 0, 640, 480, {}}},
+                        Case{{20, 600, 640, 480, {2, 30, 2, 4}}, {20, 510, 640, 480, {}}}}) {
     SdlSettings settings;
     settings.windowPlace = c.last;
     OPEN_WINDOW(machine, settings);

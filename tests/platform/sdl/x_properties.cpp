@@ -6,14 +6,72 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <thread>
+
 namespace platform::test {
 
-std::optional<XWindowProperties> XPropertiesOf(SDL_Window* window) {
+namespace {
+
+struct XWindowOf {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+std::optional<XWindowOf> xWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  Display* display = info.info.x11.display;
-  const Window x = info.info.x11.window;
+  return XWindowOf{info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+std::optional<XCorner> XCornerOf(SDL_Window* window) {
+  const auto x = xWindowOf(window);
+  if (!x) return std::nullopt;
+  XCorner corner;
+  Window child = 0;
+  if (!XTranslateCoordinates(x->display, x->window, DefaultRootWindow(x->display), 0, 0, &corner.x,
+                             &corner.y, &child)) {
+    return std::nullopt;
+  }
+  return corner;
+}
+
+bool XWindowManagerMaps(const std::string& name, std::chrono::milliseconds patience) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  XSelectInput(display, probe, StructureNotifyMask);
+  XMapWindow(display, probe);
+  bool mapped = false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      count == 1) {
+    for (const auto until = std::chrono::steady_clock::now() + patience;
+         !mapped && std::chrono::steady_clock::now() < until;) {
+      XEvent event;
+      while (!mapped && XCheckTypedWindowEvent(display, probe, MapNotify, &event)) mapped = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (data) XFree(data);
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return mapped;
+}
+
+std::optional<XWindowProperties> XPropertiesOf(SDL_Window* window) {
+  const auto of = xWindowOf(window);
+  if (!of) return std::nullopt;
+  Display* display = of->display;
+  const Window x = of->window;
   XWindowProperties properties;
   XClassHint hint{};
   if (XGetClassHint(display, x, &hint)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,5 +18,17 @@ struct XWindowProperties {
   std::vector<uint32_t> icon;
 };
 std::optional<XWindowProperties> XPropertiesOf(SDL_Window* window);
+
+// Where the window's picture area is on the X screen, asked of the server.
+struct XCorner {
+  int x = 0;
+  int y = 0;
+  bool operator==(const XCorner&) const = default;
+};
+std::optional<XCorner> XCornerOf(SDL_Window* window);
+
+// A window manager has taken the X display `name` (":5") and maps the
+// windows asked for, as it shows by mapping one within `patience`.
+bool XWindowManagerMaps(const std::string& name, std::chrono::milliseconds patience);
 
 }  // namespace platform::test
