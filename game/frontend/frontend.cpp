@@ -103,9 +103,7 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
       options.headless ? platform::WindowMemory{} : platform::LoadWindowMemory(paths.windowPlace);
   platform::ApplyTo(port, last, sdl, machine);
   run.directory = fs::current_path();
-  run.dosArguments = options.dosArguments;
-  // Without the title as with /T; a command line without words stays one.
-  if (!port.title && !run.dosArguments.empty()) run.dosArguments.emplace_back("/T");
+  run.dosArguments = GameWords(options.dosArguments, port);
   if (options.replay) {
     run.replayFile.emplace(*options.replay);
     if (!*run.replayFile) return "cannot read " + options.replay->string();
@@ -160,6 +158,13 @@ platform::PortSettings PortSettingsFor(const GameOptions& options, const fs::pat
   for (const auto& [key, value] : options.settings)
     platform::ApplySetting(loaded.settings, key, value);
   return loaded.settings;
+}
+
+std::vector<std::string> GameWords(std::span<const std::string> words,
+                                   const platform::PortSettings& port) {
+  std::vector<std::string> game(words.begin(), words.end());
+  if (!port.title && !game.empty()) game.emplace_back("/T");
+  return game;
 }
 
 int GameMain(int argc, char** argv, const GameProgram& program) {

@@ -51,25 +51,6 @@ uint64_t audioLatency(const SdlSettings& s) {
   return std::max<uint64_t>(s.audioLatencyMicros, buffer + kAudioMarginMicros);
 }
 
-// The size of the picture corrected to 4:3: at least 640 wide.
-ScreenPoint correctedSize(const Frame& frame) {
-  const int width = std::max(frame.width, 640);
-  return {width, width * 3 / 4};
-}
-
-Frame correctedPicture(const Frame& frame, ScreenPoint size, Filter filter) {
-  PictureScaler scaler;
-  scaler.take(frame, {}, size.x, size.y, filter);
-  Frame picture;
-  picture.width = size.x;
-  picture.height = size.y;
-  picture.pixels.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
-  for (int y = 0; y < size.y; ++y) {
-    scaler.drawRow(y, &picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(size.x)]);
-  }
-  return picture;
-}
-
 std::string screenshotStem() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -200,11 +181,10 @@ std::vector<std::filesystem::path> SdlMachine::saveScreenshot() {
   const std::string base = stem;
   for (int n = 2; taken(stem); ++n) stem = base + "-" + std::to_string(n);
 
-  const ScreenPoint size = correctedSize(raw);
-  const bool squarePixels = size == ScreenPoint{raw.width, raw.height};
+  const bool squarePixels = raw.width * 3 == raw.height * 4 && raw.width >= 640;
   std::vector<std::pair<std::filesystem::path, Frame>> pictures;
   if (sdl_.screenshots != Screenshots::Raw && !squarePixels) {
-    pictures.emplace_back(dir / (stem + ".png"), correctedPicture(raw, size, sdl_.filter));
+    pictures.emplace_back(dir / (stem + ".png"), CorrectedTo4x3(raw, sdl_.filter));
   }
   if (sdl_.screenshots != Screenshots::Corrected || squarePixels) {
     pictures.emplace_back(dir / (stem + (pictures.empty() ? ".png" : "-raw.png")), raw);

@@ -208,7 +208,7 @@ TEST(SdlDesktop, TheWindowHasTheDesktopEntrysClassAndTheGamesIcon) {
   machine->delay(50);
   const auto x = test::XPropertiesOf(machine->screen().window());
   if (!x) GTEST_SKIP() << "not an X window";
-  EXPECT_EQ(x->windowClass, "org.zorvant.ZorvantII") << "the name of the desktop entry";
+  EXPECT_EQ(x->windowClass, "org.zorvant.zorvant_ii") << "the name of the desktop entry";
   ASSERT_EQ(x->icon.size(), 2 + 64u * 64u) << "a 64x64 icon";
   EXPECT_EQ(x->icon[0], 64u);
   EXPECT_EQ(x->icon[1], 64u);
