@@ -107,7 +107,8 @@ Frame CorrectedTo4x3(const Frame& frame, Filter filter) {
   scaler.take(frame, {}, picture.width, picture.height, filter);
   const auto w = static_cast<size_t>(picture.width);
   picture.pixels.resize(w * static_cast<size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y) scaler.drawRow(y, &picture.pixels[static_cast<size_t>(y) * w]);
+  for (int y = 0; y < picture.height; ++y)
+    scaler.drawRow(y, &picture.pixels[static_cast<size_t>(y) * w]);
   return picture;
 }
 

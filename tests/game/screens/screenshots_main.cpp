@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path gallery = argv[1], out = argv[2];
   std::filesystem::create_directories(out);
-  for (const auto& [from, to] : {std::pair{"main_menu.png", "menu.png"}, {"row_banner.png", "play.png"}}) {
+  for (const auto& [from, to] :
+       {std::pair{"main_menu.png", "menu.png"}, {"row_banner.png", "play.png"}}) {
     const auto frame = ReadPng(gallery / from);
     if (!frame || !platform::writePng(platform::CorrectedTo4x3(*frame, platform::Filter::Nearest),
                                       out / to)) {
