@@ -28,9 +28,14 @@ constexpr double kDesktopShare = 0.95;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-ScreenPoint largestFittingSize() {
+SDL_Rect primaryUsable() {
   SDL_Rect usable{0, 0, 640, 480};
   SDL_GetDisplayUsableBounds(0, &usable);
+  return usable;
+}
+
+ScreenPoint largestFittingSize() {
+  const SDL_Rect usable = primaryUsable();
   const int factor = std::max(1, static_cast<int>(std::min(usable.w * kDesktopShare / 640,
                                                            usable.h * kDesktopShare / 480)));
   return {640 * factor, 480 * factor};
@@ -56,7 +61,14 @@ WindowPlace initialPlace(const ScreenOptions& options) {
     size = {std::max(options.place->w, kSmallestWindowW),
             std::max(options.place->h, kSmallestWindowH)};
   }
-  const WindowPlace centred{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, {}};
+  // A place of its own, for full screen to come back to where no window
+  // manager would.
+  const SDL_Rect usable = primaryUsable();
+  const WindowPlace centred{usable.x + std::max(0, (usable.w - size.x) / 2),
+                            usable.y + std::max(0, (usable.h - size.y) / 2),
+                            size.x,
+                            size.y,
+                            {}};
   if (!options.place) return centred;
   WindowPlace there = *options.place;
   there.w = size.x;
@@ -128,8 +140,9 @@ SdlScreen::SdlScreen(const ScreenOptions& options)
   window_.reset(SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags));
   if (!window_) fail("SDL window");
   setIcon();
-  // A window that opens full screen keeps the place it had for when it leaves it.
-  windowed_ = options.place;
+  // A window that opens full screen keeps the place it opens at for when it
+  // leaves it.
+  windowed_ = place;
   noteWindowChanged();
   renderer_.reset(gpuRenderer(window_.get(), options.renderer));
   SDL_RendererInfo info{};

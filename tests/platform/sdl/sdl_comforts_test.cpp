@@ -203,6 +203,27 @@ TEST(SdlPlace, FullScreenAndBackKeepTheWindowsPlaceAndFillTheDisplay) {
   EXPECT_EQ((ScreenPoint{w, h}), (ScreenPoint{800, 600})) << "back in its own size";
 }
 
+TEST(SdlPlace, AWindowOpenedInFullScreenLeavesItForTheMiddleOfTheDisplay) {
+  SdlSettings settings;
+  settings.fullscreen = true;
+  settings.windowScale = 1;
+  OPEN_WINDOW(machine, settings);
+  machine->delay(100);
+  ASSERT_TRUE(machine->fullscreen());
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  for (const auto& e : {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT),
+                        keyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT)}) {
+    SDL_Event event = e;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  machine->delay(300);
+  ASSERT_FALSE(machine->fullscreen());
+  EXPECT_EQ(machine->windowPlace(),
+            (WindowPlace{
+                usable.x + (usable.w - 640) / 2, usable.y + (usable.h - 480) / 2, 640, 480, {}}));
+}
+
 TEST(SdlDesktop, TheWindowHasTheDesktopEntrysClassAndTheGamesIcon) {
   OPEN_WINDOW(machine, {});
   machine->delay(50);

@@ -1,12 +1,14 @@
 // The window under a real window manager: an X server (Xvfb) and openbox of
 // the test's own, started in its folder and ended by their process ids. The
 // window opens where it was when it last closed, run after run, frame and
-// all on the display. Skipped with one line where Xvfb or openbox is missing.
+// all on the display; another window taking the focus pauses a falling piece. Skipped with one line
+// where Xvfb or openbox is missing.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -34,10 +36,31 @@ bool installed(const char* program) {
   return false;
 }
 
+std::string LastLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string last;
+  for (std::string line; std::getline(in, line);) last = line;
+  return last;
+}
+
 // An X display with openbox on it, for this test alone.
 class Desktop {
  public:
+  // A display that another test's server takes at the same moment is tried
+  // again on another.
   explicit Desktop(const fs::path& folder) {
+    std::string why;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      if (start(folder, why)) return;
+      wm_.reset();
+      server_.reset();
+    }
+    throw std::runtime_error(why);
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  bool start(const fs::path& folder, std::string& why) {
     int numbers[2];
     if (pipe(numbers) != 0) throw std::runtime_error("no pipe");
     // -displayfd: the server picks a free display and tells its number.
@@ -49,7 +72,10 @@ class Desktop {
     char digits[16] = {};
     const ssize_t got = read(numbers[0], digits, sizeof digits - 1);
     close(numbers[0]);
-    if (got <= 0) throw std::runtime_error("Xvfb told no display (see Xvfb.log)");
+    if (got <= 0) {
+      why = "Xvfb told no display: " + LastLine(folder / "Xvfb.log");
+      return false;
+    }
     name_ = ":" + std::to_string(std::atoi(digits));
     wm_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--sm-disable"}, folder,
@@ -60,13 +86,13 @@ class Desktop {
     for (const auto until = std::chrono::steady_clock::now() + 60s;
          !test::XWindowManagerMaps(name_, 500ms);) {
       if (std::chrono::steady_clock::now() > until || !wm_->running()) {
-        throw std::runtime_error("openbox maps no window (see openbox.log)");
+        why = "openbox maps no window on " + name_ + ": " + LastLine(folder / "openbox.log");
+        return false;
       }
     }
+    return true;
   }
-  const std::string& name() const { return name_; }
 
- private:
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> wm_;  // ended first
   std::string name_;
@@ -133,6 +159,23 @@ TEST_F(WindowManager, APlaceOffTheScreensBottomRightOpensWithTheWholeFrameOnIt) 
   EXPECT_EQ(corner->x + 640 + f.right, kScreenW) << "the right border on the screen";
   EXPECT_LE(corner->y + 480 + f.bottom, kScreenH) << "the bottom border on the screen";
   EXPECT_GE(corner->y - f.top, 0);
+}
+
+TEST_F(WindowManager, AnotherWindowTakingTheFocusPressesThePauseKeyWhileAPieceFalls) {
+  SdlSettings settings;
+  settings.windowTitle = "window_manager_test";
+  SdlMachine machine(settings);
+  machine.delay(700);
+  machine.setPlayKeys(PlayKeyTable{"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"});
+  machine.setPieceFalling(true);
+  EXPECT_FALSE(machine.keyboard().waiting());
+  const test::XOtherWindow other(desktop_->name());
+  ASSERT_TRUE(other.focused());
+  for (int tries = 0; tries < 40 && !machine.keyboard().waiting(); ++tries) machine.delay(25);
+  ASSERT_TRUE(machine.keyboard().waiting()) << "no pause key";
+  EXPECT_EQ(machine.readKey(), (Keystroke{'p', 0x19}));
+  machine.delay(200);
+  EXPECT_FALSE(machine.keyboard().waiting()) << "pressed once";
 }
 
 }  // namespace

@@ -38,6 +38,30 @@ std::optional<XCorner> XCornerOf(SDL_Window* window) {
   return corner;
 }
 
+XOtherWindow::XOtherWindow(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return;
+  window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+  XSelectInput(display, window_, StructureNotifyMask | FocusChangeMask);
+  XMapWindow(display, window_);
+  XEvent event;
+  XWindowEvent(display, window_, StructureNotifyMask, &event);
+  while (event.type != MapNotify) XWindowEvent(display, window_, StructureNotifyMask, &event);
+  XSetInputFocus(display, window_, RevertToParent, CurrentTime);
+  XSync(display, False);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  focused_ = focus == window_;
+}
+
+XOtherWindow::~XOtherWindow() {
+  auto* display = static_cast<Display*>(display_);
+  if (!display) return;
+  XDestroyWindow(display, window_);
+  XCloseDisplay(display);
+}
+
 bool XWindowManagerMaps(const std::string& name, std::chrono::milliseconds patience) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display) return false;

@@ -27,6 +27,22 @@ struct XCorner {
 };
 std::optional<XCorner> XCornerOf(SDL_Window* window);
 
+// Another program's window on the X display `name`, mapped and given the
+// keyboard's focus while it lives.
+class XOtherWindow {
+ public:
+  explicit XOtherWindow(const std::string& name);
+  ~XOtherWindow();
+  XOtherWindow(const XOtherWindow&) = delete;
+  XOtherWindow& operator=(const XOtherWindow&) = delete;
+  bool focused() const { return focused_; }
+
+ private:
+  void* display_;
+  unsigned long window_ = 0;
+  bool focused_ = false;
+};
+
 // A window manager has taken the X display `name` (":5") and maps the
 // windows asked for, as it shows by mapping one within `patience`.
 bool XWindowManagerMaps(const std::string& name, std::chrono::milliseconds patience);
