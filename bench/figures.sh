@@ -62,6 +62,33 @@ home=$(mktemp -d)
 idle "ltris (its menu)" env HOME="$home" "$ltris"
 rm -rf "$home"
 
+# The same with a real mixer: a PulseAudio of its own on a null sink, ended by
+# its process id (skipped where it cannot start).
+pulse_dir=$(mktemp -d)
+mkdir -p "$pulse_dir/runtime"
+HOME=$pulse_dir XDG_RUNTIME_DIR=$pulse_dir/runtime pulseaudio -n --daemonize=no \
+  --exit-idle-time=-1 --use-pid-file=no -L "module-null-sink sink_name=zorvant rate=48000" \
+  -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse_dir/native" \
+  >"$pulse_dir/log" 2>&1 &
+pulse=$!
+for _ in $(seq 100); do [ -S "$pulse_dir/native" ] && break; sleep 0.1; done
+if [ -S "$pulse_dir/native" ]; then
+  echo "== The same with SDL's pulseaudio driver on a PulseAudio null sink (the server's own CPU beside)"
+  server_before=$(cpu_ns "$pulse")
+  idle "idle-cpu, PulseAudio" env SDL_AUDIODRIVER=pulseaudio \
+    PULSE_SERVER="unix:$pulse_dir/native" "$build/bench/idle-cpu" "$length"
+  server_after=$(cpu_ns "$pulse")
+  awk -v a="$server_after" -v b="$server_before" -v s="$((length - 5))" \
+    'BEGIN {printf "%-26s cpu %6.3f %%\n", "  the server meanwhile", (a - b) / (s * 1e7)}'
+  env SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$pulse_dir/native" \
+    "$build/bench/play-cpu" "$seconds" | grep "in play"
+else
+  echo "== PulseAudio could not start: $(tail -1 "$pulse_dir/log")"
+fi
+kill "$pulse" 2>/dev/null || true
+wait "$pulse" 2>/dev/null || true
+rm -rf "$pulse_dir"
+
 echo "== The game in a window: start-up, in play with music ($seconds s), key to frame"
 "$build/bench/play-cpu" "$seconds"
 echo "-- the same on the exact FM chip (opl = nuked)"

@@ -1,7 +1,8 @@
 // ZINTRO, the title program, in a window of its own. It takes no arguments
 // (only --help and --version are answered; every other word is ignored),
 // reads its pictures and animations from the working folder and ends with
-// exit code 0 however it ends. The window follows the port's settings file.
+// exit code 0 however it ends. The window follows the port's settings file and
+// opens where the game's was when it last ended.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     return answer->exitCode;
   }
   try {
-    const auto settingsFile = platform::PortPathsOfEnvironment().settings;
+    const platform::PortPaths paths = platform::PortPathsOfEnvironment();
+    const auto& settingsFile = paths.settings;
     const platform::LoadedSettings loaded = platform::LoadSettings(settingsFile, false);
     for (const auto& problem : loaded.problems) {
       std::fprintf(stderr, "ZINTRO: %s:%d: %s; the line is skipped\n", settingsFile.c_str(),
@@ -32,7 +34,9 @@ int main(int argc, char** argv) {
     }
     platform::SdlSettings sdl;
     platform::MachineSettings settings;
-    platform::ApplyTo(loaded.settings, sdl, settings);
+    // The window opens as the game's was last (the game keeps it).
+    platform::ApplyTo(loaded.settings, platform::LoadWindowMemory(paths.windowPlace), sdl,
+                      settings);
     sdl.windowTitle = "Zorvant II";
     platform::SdlMachine machine(sdl, settings);
     platform::Dos dos(machine, std::filesystem::current_path());

@@ -27,7 +27,7 @@ if [ "$which" = all ]; then targets=("${all[@]}"); else targets=("$which"); fi
 
 "$root/scripts/install-deps.sh"
 build=$root/build-fuzz
-CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$build ZORVANT_CMAKE_ARGS=-DZORVANT_FUZZ=ON \
+CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$build ZORVANT_CMAKE_ARGS="-DZORVANT_FUZZ=ON -DZORVANT_TESTS=ON" \
   "$root/scripts/build.sh" >/dev/null
 
 # The starting corpus: the tests' own samples, the data files, the console fonts;

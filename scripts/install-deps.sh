@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the game and the tests
 # need and the machine lacks, and the packages named as arguments (what one
-# script alone needs). Works as root and through sudo.
+# script alone needs). With --play first, only what building and playing
+# the game need. Works as root and through sudo.
+#   install-deps.sh [--play] [PACKAGE...]
 set -euo pipefail
 
-packages=(
+# The compiler, CMake, SDL2, AdPlug, libpng, zlib and the console fonts.
+play=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libadplug-dev libbinio-dev libpng-dev zlib1g-dev
   console-setup-linux
+)
+# The tests, the sanitizers, the format check, the window tests' X server and
+# window manager, the sound tests' sound server, the desktop files' validators.
+tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth openbox
+  pulseaudio pulseaudio-utils
   clang-format
   desktop-file-utils appstream groff-base
-  "$@"
 )
+
+packages=("${play[@]}")
+if [ "${1:-}" = "--play" ]; then
+  shift
+else
+  packages+=("${tests[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

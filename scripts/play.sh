@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds what is missing, and starts the game in a
+# Installs what playing needs and is missing, builds the programs, the data
+# files and the launcher (the build folder's tests only when it was set up
+# with them, as ./scripts/test.sh does), and starts the game in a
 # window through the build folder's launcher `zorvant`, the same as the
 # installed one: the game runs in the player's own folder,
 # $XDG_DATA_HOME/zorvant (~/.local/share/zorvant when unset), where the data
@@ -11,6 +13,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZORVANT_BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --play
 "$root/scripts/build.sh"
 exec "$build/zorvant" "$@"

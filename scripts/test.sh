@@ -31,6 +31,9 @@ run_suite() {
   )
 }
 
+# The tests, benchmarks and galleries are built only on request.
+export ZORVANT_CMAKE_ARGS="-DZORVANT_TESTS=ON ${ZORVANT_CMAKE_ARGS:-}"
+
 if $plain; then
   "$root/scripts/build.sh"
   run_suite "${ZORVANT_BUILD_DIR:-$root/build}" "$@"
@@ -40,8 +43,8 @@ fi
 
 echo "The suite again, under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize=${ZORVANT_SANITIZE_BUILD_DIR:-$root/build-sanitize}
-CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$sanitize ZORVANT_CMAKE_ARGS=-DZORVANT_SANITIZE=ON \
-  "$root/scripts/build.sh"
+CC=clang CXX=clang++ ZORVANT_BUILD_DIR=$sanitize \
+  ZORVANT_CMAKE_ARGS="$ZORVANT_CMAKE_ARGS -DZORVANT_SANITIZE=ON" "$root/scripts/build.sh"
 # Nothing is suppressed; see ZORVANT_WINDOW_TEST_PROPERTIES in cmake/ZorvantTesting.cmake
 # for the processes that open a real window.
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1

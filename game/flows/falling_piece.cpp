@@ -190,10 +190,15 @@ void FallingPiece::showPreviews() {
 void FallingPiece::TimeDelay() {
   KeyboardInput& keys = gui_.keys();
   falling_ = true;
+  gui_.machine().setPieceFalling(true);
   const struct Landed {
     bool& falling;
-    ~Landed() { falling = false; }
-  } landed{falling_};
+    platform::Machine& machine;
+    ~Landed() {
+      falling = false;
+      machine.setPieceFalling(false);
+    }
+  } landed{falling_, gui_.machine()};
   for (;;) {
     if (keys.KeyPressed() && s_.BlockDelay >= 1) return;
     --s_.BlockDelay;

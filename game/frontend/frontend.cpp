@@ -98,9 +98,12 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
                                    Run& run) {
   platform::SdlSettings sdl;
   platform::MachineSettings machine;
-  platform::ApplyTo(PortSettingsFor(options, paths.settings, std::cerr), sdl, machine);
+  const platform::PortSettings port = PortSettingsFor(options, paths.settings, std::cerr);
+  const platform::WindowMemory last =
+      options.headless ? platform::WindowMemory{} : platform::LoadWindowMemory(paths.windowPlace);
+  platform::ApplyTo(port, last, sdl, machine);
   run.directory = fs::current_path();
-  run.dosArguments = options.dosArguments;
+  run.dosArguments = GameWords(options.dosArguments, port);
   if (options.replay) {
     run.replayFile.emplace(*options.replay);
     if (!*run.replayFile) return "cannot read " + options.replay->string();
@@ -118,7 +121,6 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   if (options.headless) {
     run.machine = std::make_unique<platform::HeadlessMachine>(machine);
   } else {
-    sdl.windowPlace = platform::LoadWindowPlace(paths.windowPlace);
     auto window = std::make_unique<platform::SdlMachine>(sdl, machine);
     run.window = window.get();
     run.machine = std::move(window);
@@ -156,6 +158,13 @@ platform::PortSettings PortSettingsFor(const GameOptions& options, const fs::pat
   for (const auto& [key, value] : options.settings)
     platform::ApplySetting(loaded.settings, key, value);
   return loaded.settings;
+}
+
+std::vector<std::string> GameWords(std::span<const std::string> words,
+                                   const platform::PortSettings& port) {
+  std::vector<std::string> game(words.begin(), words.end());
+  if (!port.title && !game.empty()) game.emplace_back("/T");
+  return game;
 }
 
 int GameMain(int argc, char** argv, const GameProgram& program) {
@@ -199,8 +208,8 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
   if (run.tape) run.machine->useTape(nullptr);
   if (options.dumpState && game) dumpState(game->state, *options.dumpState);
   if (run.window) {
-    if (const auto place = run.window->windowPlace())
-      platform::SaveWindowPlace(paths.windowPlace, *place);
+    platform::SaveWindowMemory(paths.windowPlace,
+                               {run.window->windowPlace(), run.window->fullscreen()});
   }
   return code;
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "game/frontend/command_line.h"
 #include "platform/sdl/port_settings.h"
@@ -23,6 +24,12 @@ using GameProgram = std::function<int(Game& game, std::span<const std::string> d
 // its number and skipped, then the command line's.
 platform::PortSettings PortSettingsFor(const GameOptions& options,
                                        const std::filesystem::path& file, std::ostream& complaints);
+
+// The game's own command line for this run: the words given, and /T where
+// the settings turn the title off (a command line without words stays so:
+// the game tells how to start it).
+std::vector<std::string> GameWords(std::span<const std::string> words,
+                                   const platform::PortSettings& port);
 
 // The main of ZORVANT_II around its program: the port's options (taken
 // from the command line before the game's own words), the settings file,

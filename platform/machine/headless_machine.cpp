@@ -96,6 +96,10 @@ void HeadlessMachine::dispatch(const ScriptedInput& input) {
     case Kind::PadUp:
       hostPadButton(input.pad, input.kind == Kind::PadDown);
       break;
+    case Kind::FocusLost:
+    case Kind::FocusGained:
+      hostFocus(input.kind == Kind::FocusGained);
+      break;
     case Kind::Quit:
       requestQuit();
       break;

@@ -15,7 +15,19 @@ namespace platform {
 
 // One scripted input event at a machine time.
 struct ScriptedInput {
-  enum class Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, PadDown, PadUp, Quit, Call };
+  enum class Kind {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    PadDown,
+    PadUp,
+    FocusLost,
+    FocusGained,
+    Quit,
+    Call
+  };
   uint64_t atMicros = 0;
   Kind kind = Kind::KeyDown;
   PcKey key{};

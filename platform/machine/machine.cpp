@@ -231,6 +231,20 @@ void Machine::hostPadButton(PadButton button, bool down) {
   takeInput({.kind = TapeEntry::Kind::Pad, .button = static_cast<int>(button), .down = down});
 }
 
+void Machine::hostFocus(bool focused) {
+  // A replay's pauses are on its tape.
+  pauseForFocus_ = !focused && settings_.pauseOnFocusLoss && !replaying();
+}
+
+void Machine::pauseForLostFocus() {
+  if (!pauseForFocus_ || !pieceFalling_) return;
+  pauseForFocus_ = false;
+  const auto pause = padKeys_.playKey(PlayAction::Pause);
+  if (!pause) return;
+  hostKeyDown(pause->key, pause->mods, pause->layoutChar);
+  hostKeyUp(pause->key);
+}
+
 void Machine::requestQuit() {
   // The player may always close the window, a replay's too.
   if (replaying()) {
@@ -289,6 +303,7 @@ void Machine::sleep(uint64_t until) {
 
 void Machine::pump() {
   pumpEvents();
+  pauseForLostFocus();
   takeTapedInput();
 }
 

@@ -54,6 +54,9 @@ struct MachineSettings {
   float speakerVolume = 0.35f;
   float musicVolume = 1.0f;
   OplEmulator oplEmulator = kDefaultOplEmulator;
+  // The host's window losing its focus while a piece falls presses the
+  // program's pause key for the player (see Machine::setPieceFalling).
+  bool pauseOnFocusLoss = true;
 };
 
 // Everything the DOS program got from its hardware, BIOS and DOS: video memory,
@@ -144,6 +147,13 @@ class Machine {
   void setPlayKeys(std::optional<PlayKeyTable> keys) { padKeys_.setPlayKeys(std::move(keys)); }
   bool padInPlay() const { return padKeys_.inPlay(); }
 
+  // --- Focus
+  // The program's piece falls and its keys of play act at once: no pause,
+  // help page or other wait of its own is open. While the host's window is
+  // without the focus, the machine then presses the pause key of the table
+  // above for the player, once each time the focus goes.
+  void setPieceFalling(bool falling) { pieceFalling_ = falling; }
+
   // --- Recording and replay
   // Records into `tape` what the host gives the program, or, for a tape
   // that replays, gives the program what the tape holds in place of the
@@ -207,6 +217,9 @@ class Machine {
   void hostMouseMoved(int x, int y);
   void hostMouseButton(int button, bool down);
   void hostPadButton(PadButton button, bool down);
+  // The host's window lost the keyboard's focus or was minimised, or has
+  // the focus again.
+  void hostFocus(bool focused);
   void requestQuit();
   // Input arrived: polling is no longer idle.
   void noteInput() { emptyPolls_ = 0; }
@@ -222,6 +235,8 @@ class Machine {
   void takeInput(const TapeEntry& input);
   // The taped input events due at this place of a replay.
   void takeTapedInput();
+  // The pause key, pressed for the player while the window is without focus.
+  void pauseForLostFocus();
   void apply(const TapeEntry& input);
   // Machine time as a time of the backend's clock (never in its past).
   uint64_t toClock(uint64_t machineMicros);
@@ -247,6 +262,8 @@ class Machine {
   bool quitRequested_ = false;
   std::function<void()> quitHandler_;
   PadKeys padKeys_;
+  bool pieceFalling_ = false;
+  bool pauseForFocus_ = false;  // the focus went and the pause key is yet to be pressed
   std::array<std::optional<PressedKey>, kPadButtons>
       padPressed_{};  // what each held button pressed
   MachineTape* tape_ = nullptr;

@@ -68,9 +68,14 @@ std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
   const auto* rule = std::ranges::find(kRules, button, &PadRule::button);
   if (rule == std::end(kRules)) return std::nullopt;
   if (!rule->everywhere.empty()) return keyPressFor(rule->everywhere);
-  if (play_) return rule->inPlay ? (*play_)[static_cast<size_t>(*rule->inPlay)] : std::nullopt;
+  if (play_) return rule->inPlay ? playKey(*rule->inPlay) : std::nullopt;
   if (!rule->inMenus.empty()) return keyPressFor(rule->inMenus);
   return std::nullopt;
+}
+
+std::optional<PressedKey> PadKeys::playKey(PlayAction action) const {
+  if (!play_) return std::nullopt;
+  return (*play_)[static_cast<size_t>(action)];
 }
 
 }  // namespace platform

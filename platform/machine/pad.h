@@ -79,6 +79,8 @@ class PadKeys {
   void setPlayKeys(std::optional<PlayKeyTable> keys);
   bool inPlay() const { return play_.has_value(); }
   std::optional<PressedKey> keyFor(PadButton button) const;
+  // The key bound to `action` while a piece falls; none in menus.
+  std::optional<PressedKey> playKey(PlayAction action) const;
 
  private:
   std::optional<std::array<std::optional<PressedKey>, kPlayActions>> play_;

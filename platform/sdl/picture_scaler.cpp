@@ -99,4 +99,17 @@ void PictureScaler::drawRow(int y, uint32_t* out) const {
   for (size_t x = 0; x < w; ++x) out[x] = blend(a[x], b[x], tap.weight);
 }
 
+Frame CorrectedTo4x3(const Frame& frame, Filter filter) {
+  Frame picture;
+  picture.width = std::max(frame.width, 640);
+  picture.height = picture.width * 3 / 4;
+  PictureScaler scaler;
+  scaler.take(frame, {}, picture.width, picture.height, filter);
+  const auto w = static_cast<size_t>(picture.width);
+  picture.pixels.resize(w * static_cast<size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    scaler.drawRow(y, &picture.pixels[static_cast<size_t>(y) * w]);
+  return picture;
+}
+
 }  // namespace platform

@@ -58,4 +58,8 @@ class PictureScaler {
   std::vector<uint32_t> lines_;  // each source row scaled across to width()
 };
 
+// The frame as a player sees it on a monitor of the time: 4:3, at least 640
+// wide (640x350 and 320x200 become 640x480), scaled as `filter` has it.
+Frame CorrectedTo4x3(const Frame& frame, Filter filter);
+
 }  // namespace platform

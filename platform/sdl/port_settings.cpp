@@ -77,6 +77,8 @@ constexpr Named<Renderer> kRendererNames[] = {
     {"auto", Renderer::Auto}, {"gpu", Renderer::Gpu}, {"software", Renderer::Software}};
 constexpr Named<OplEmulator> kOplNames[] = {{"woody", OplEmulator::Woody},
                                             {"nuked", OplEmulator::Nuked}};
+constexpr Named<Screenshots> kScreenshotNames[] = {
+    {"both", Screenshots::Both}, {"4:3", Screenshots::Corrected}, {"raw", Screenshots::Raw}};
 
 // "a, b or c"
 template <typename Value, size_t N>
@@ -111,10 +113,25 @@ struct Key {
 
 const std::vector<Key>& keys() {
   static const std::vector<Key> table = {
-      {"fullscreen", "on|off", "start in full screen or in a window",
-       "Start in full screen: on or off. Alt+Enter switches while playing.",
-       [](PortSettings& s, std::string_view v) { return onOff(s.fullscreen, v); },
-       [](const PortSettings& s) { return onOffText(s.fullscreen); }},
+      {"fullscreen", "on|off|auto", "start in full screen, in a window, or as last time",
+       "Start in full screen: on, off, or auto: as the game was when it last ended.\n"
+       "# Alt+Enter switches while playing.",
+       [](PortSettings& s, std::string_view v) -> Result {
+         if (lower(v) == "auto") {
+           s.fullscreen.reset();
+           return std::nullopt;
+         }
+         bool on = false;
+         Result r = onOff(on, v);
+         if (r)
+           *r = "\"" + std::string(v) + "\" is not on, off or auto";
+         else
+           s.fullscreen = on;
+         return r;
+       },
+       [](const PortSettings& s) {
+         return s.fullscreen ? onOffText(*s.fullscreen) : std::string("auto");
+       }},
       {"scale", "N|auto", "the window's size as a multiple of 640x480",
        "The window's size as a multiple of 640x480, 1 to 8, or auto: the size it had last\n"
        "# time (at first the largest that fits the desktop).",
@@ -163,6 +180,22 @@ const std::vector<Key>& keys() {
        "# (exact to the real chip, about three times the CPU).",
        [](PortSettings& s, std::string_view v) { return choice(s.opl, v, kOplNames); },
        [](const PortSettings& s) { return nameOf(s.opl, kOplNames); }},
+      {"pause_on_focus_loss", "on|off", "pause when the window loses the focus",
+       "Pause the game when its window loses the focus or is minimised while a piece\n"
+       "# falls, as the pause key does: on or off.",
+       [](PortSettings& s, std::string_view v) { return onOff(s.pauseOnFocusLoss, v); },
+       [](const PortSettings& s) { return onOffText(s.pauseOnFocusLoss); }},
+      {"screenshot", "both|4:3|raw", "what Print Screen saves",
+       "What Print Screen saves: 4:3 (the picture as you see it, 640x350 made 640x480),\n"
+       "# raw (the game's own pixels) or both.",
+       [](PortSettings& s, std::string_view v) {
+         return choice(s.screenshots, v, kScreenshotNames);
+       },
+       [](const PortSettings& s) { return nameOf(s.screenshots, kScreenshotNames); }},
+      {"title", "on|off", "the title program before the menu",
+       "The title program before the menu: on, or off to start at the menu, as /T does.",
+       [](PortSettings& s, std::string_view v) { return onOff(s.title, v); },
+       [](const PortSettings& s) { return onOffText(s.title); }},
   };
   return table;
 }
@@ -207,7 +240,12 @@ fs::path xdgDirectory(const char* xdg, const char* home, const char* fallback) {
   return fs::path(home ? home : ".") / fallback / "zorvant";
 }
 
+// The window's memory file: where SDL opens the window, the picture area's
+// size, the frame around it, and whether the game was in full screen.
 constexpr std::string_view kPlaceKeys[] = {"x", "y", "width", "height"};
+constexpr std::string_view kFrameKeys[] = {"frame_left", "frame_top", "frame_right",
+                                           "frame_bottom"};
+constexpr std::string_view kFullscreenKey = "fullscreen";
 
 }  // namespace
 
@@ -309,31 +347,52 @@ LoadedSettings LoadSettings(const fs::path& file, bool writeDefaults) {
   return loaded;
 }
 
-std::optional<WindowPlace> LoadWindowPlace(const fs::path& file) {
+WindowMemory LoadWindowMemory(const fs::path& file) {
+  WindowMemory memory;
   const auto text = readFile(file);
-  if (!text) return std::nullopt;
+  if (!text) return memory;
   std::vector<SettingsProblem> problems;
-  std::optional<int> values[std::size(kPlaceKeys)];
+  std::optional<int> place[std::size(kPlaceKeys)];
+  int frame[std::size(kFrameKeys)] = {};
   for (const KeyValueLine& line : ParseKeyValues(*text, problems)) {
-    const auto* key = std::ranges::find(kPlaceKeys, line.key);
-    if (key != std::end(kPlaceKeys)) values[key - std::begin(kPlaceKeys)] = integer(line.value);
+    if (const auto* key = std::ranges::find(kPlaceKeys, line.key); key != std::end(kPlaceKeys)) {
+      place[key - std::begin(kPlaceKeys)] = integer(line.value);
+    } else if (const auto* side = std::ranges::find(kFrameKeys, line.key);
+               side != std::end(kFrameKeys)) {
+      frame[side - std::begin(kFrameKeys)] = integer(line.value).value_or(0);
+    } else if (line.key == kFullscreenKey) {
+      onOff(memory.fullscreen, line.value);
+    }
   }
-  if (!std::ranges::all_of(values, [](const auto& v) { return v.has_value(); }))
-    return std::nullopt;
-  return WindowPlace{*values[0], *values[1], *values[2], *values[3]};
+  if (std::ranges::all_of(place, [](const auto& v) { return v.has_value(); })) {
+    memory.place = WindowPlace{
+        *place[0], *place[1], *place[2], *place[3], {frame[0], frame[1], frame[2], frame[3]}};
+  }
+  return memory;
 }
 
-bool SaveWindowPlace(const fs::path& file, const WindowPlace& place) {
-  const int values[] = {place.x, place.y, place.w, place.h};
-  std::string text = "# Where the game's window was when it last closed.\n";
-  for (size_t i = 0; i < std::size(kPlaceKeys); ++i) {
-    text += std::string(kPlaceKeys[i]) + " = " + std::to_string(values[i]) + "\n";
+bool SaveWindowMemory(const fs::path& file, const WindowMemory& memory) {
+  std::string text = "# The game's window when the game last ended.\n";
+  text += std::string(kFullscreenKey) + " = " + onOffText(memory.fullscreen) + "\n";
+  if (const auto& p = memory.place) {
+    const int place[] = {p->x, p->y, p->w, p->h};
+    const int frame[] = {p->frame.left, p->frame.top, p->frame.right, p->frame.bottom};
+    for (size_t i = 0; i < std::size(kPlaceKeys); ++i) {
+      text += std::string(kPlaceKeys[i]) + " = " + std::to_string(place[i]) + "\n";
+    }
+    for (size_t i = 0; i < std::size(kFrameKeys); ++i) {
+      text += std::string(kFrameKeys[i]) + " = " + std::to_string(frame[i]) + "\n";
+    }
   }
   return writeFile(file, text);
 }
 
-void ApplyTo(const PortSettings& port, SdlSettings& sdl, MachineSettings& machine) {
-  sdl.fullscreen = port.fullscreen;
+void ApplyTo(const PortSettings& port, const WindowMemory& last, SdlSettings& sdl,
+             MachineSettings& machine) {
+  sdl.fullscreen = port.fullscreen.value_or(last.fullscreen);
+  sdl.windowPlace = last.place;
+  sdl.screenshots = port.screenshots;
+  machine.pauseOnFocusLoss = port.pauseOnFocusLoss;
   sdl.windowScale = port.scale;
   sdl.filter = port.filter;
   sdl.renderer = port.renderer;

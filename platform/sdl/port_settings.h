@@ -14,8 +14,8 @@ namespace platform {
 // The port's own settings: how the window, the sound and the pads behave.
 // No rule of the game is set here.
 struct PortSettings {
-  bool fullscreen = false;
-  int scale = 0;  // the window as a multiple of 640x480; 0: its size last time
+  std::optional<bool> fullscreen;  // none: as the game was when it last ended
+  int scale = 0;                   // the window as a multiple of 640x480; 0: its size last time
   Filter filter = Filter::Nearest;
   bool aspect4x3 = true;
   int musicVolume = 100;                              // percent
@@ -24,6 +24,9 @@ struct PortSettings {
   bool gamepad = true;
   Renderer renderer = Renderer::Auto;
   OplEmulator opl = kDefaultOplEmulator;
+  bool pauseOnFocusLoss = true;
+  Screenshots screenshots = Screenshots::Both;
+  bool title = true;  // off: the game starts as with /T
   bool operator==(const PortSettings&) const = default;
 };
 
@@ -84,11 +87,21 @@ struct LoadedSettings {
 };
 LoadedSettings LoadSettings(const std::filesystem::path& file, bool writeDefaults);
 
-// The window's place of the last run, if it was kept; and keeping it.
-std::optional<WindowPlace> LoadWindowPlace(const std::filesystem::path& file);
-bool SaveWindowPlace(const std::filesystem::path& file, const WindowPlace& place);
+// What the window was when the game last ended: where it was as an ordinary
+// window, and whether it was in full screen.
+struct WindowMemory {
+  std::optional<WindowPlace> place;
+  bool fullscreen = false;
+  bool operator==(const WindowMemory&) const = default;
+};
+// The window of the last run, as it was kept (nothing where nothing was);
+// and keeping it.
+WindowMemory LoadWindowMemory(const std::filesystem::path& file);
+bool SaveWindowMemory(const std::filesystem::path& file, const WindowMemory& memory);
 
-// The machine's and the window's settings these settings give.
-void ApplyTo(const PortSettings& port, SdlSettings& sdl, MachineSettings& machine);
+// The machine's and the window's settings these settings give, over the
+// window of the last run.
+void ApplyTo(const PortSettings& port, const WindowMemory& last, SdlSettings& sdl,
+             MachineSettings& machine);
 
 }  // namespace platform

@@ -32,6 +32,8 @@ constexpr uint64_t kAudioMarginMicros = 20'000;
 // Without an audio device the speaker and the music run on in steps of this
 // many frames (10 ms).
 constexpr size_t kDeviceLessStep = 480;
+// How long the window's title tells that a screenshot was saved.
+constexpr uint64_t kTitleNewsMicros = 3'000'000;
 
 static_assert(SDL_NUM_SCANCODES <= 512);
 
@@ -118,6 +120,10 @@ SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
 }
 
 void SdlMachine::present() {
+  if (titleRestoredAt_ && clockMicros() >= *titleRestoredAt_) {
+    screen_.setTitle(sdl_.windowTitle);
+    titleRestoredAt_.reset();
+  }
   const uint64_t machineNow = displayMicros();
   const Shown wanted = wantedPicture(machineNow);
   const bool changed = wanted != shown_;
@@ -143,9 +149,13 @@ void SdlMachine::present() {
 std::optional<uint64_t> SdlMachine::presentDueAt() {
   const uint64_t machineNow = displayMicros();
   if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
-  if (video().mode() != VideoMode::Text80x25) return std::nullopt;
-  const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
-  return nextBlink - (machineNow - clockMicros());
+  std::optional<uint64_t> due = titleRestoredAt_;
+  if (video().mode() == VideoMode::Text80x25) {
+    const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
+    const uint64_t blinkDue = nextBlink - (machineNow - clockMicros());
+    due = std::min(due.value_or(blinkDue), blinkDue);
+  }
+  return due;
 }
 
 void SdlMachine::updateHostPointer() {
@@ -158,17 +168,39 @@ void SdlMachine::updateHostPointer() {
   SDL_ShowCursor(driverCursor ? SDL_DISABLE : SDL_ENABLE);
 }
 
-std::optional<std::filesystem::path> SdlMachine::saveScreenshot() {
+std::vector<std::filesystem::path> SdlMachine::saveScreenshot() {
   if (composer_.frame().pixels.empty()) composer_.compose(video(), mouse(), displayMicros());
+  const Frame& raw = composer_.frame();
   const std::filesystem::path dir = sdl_.screenshotDir.empty() ? "." : sdl_.screenshotDir;
-  const std::string stem = screenshotStem();
-  std::filesystem::path path = dir / (stem + ".png");
+  std::string stem = screenshotStem();
   std::error_code error;
-  for (int n = 2; std::filesystem::exists(path, error); ++n) {
-    path = dir / (stem + "-" + std::to_string(n) + ".png");
+  const auto taken = [&](const std::string& s) {
+    return std::filesystem::exists(dir / (s + ".png"), error) ||
+           std::filesystem::exists(dir / (s + "-raw.png"), error);
+  };
+  const std::string base = stem;
+  for (int n = 2; taken(stem); ++n) stem = base + "-" + std::to_string(n);
+
+  const bool squarePixels = raw.width * 3 == raw.height * 4 && raw.width >= 640;
+  std::vector<std::pair<std::filesystem::path, Frame>> pictures;
+  if (sdl_.screenshots != Screenshots::Raw && !squarePixels) {
+    pictures.emplace_back(dir / (stem + ".png"), CorrectedTo4x3(raw, sdl_.filter));
   }
-  if (!writePng(composer_.frame(), path)) return std::nullopt;
-  return path;
+  if (sdl_.screenshots != Screenshots::Corrected || squarePixels) {
+    pictures.emplace_back(dir / (stem + (pictures.empty() ? ".png" : "-raw.png")), raw);
+  }
+  std::vector<std::filesystem::path> written;
+  for (const auto& [path, picture] : pictures) {
+    if (writePng(picture, path)) written.push_back(path);
+  }
+  tellInTitle(written.empty() ? "the screenshot could not be saved"
+                              : "saved " + written.front().filename().string());
+  return written;
+}
+
+void SdlMachine::tellInTitle(const std::string& news) {
+  screen_.setTitle(sdl_.windowTitle + " \u2014 " + news);
+  titleRestoredAt_ = clockMicros() + kTitleNewsMicros;
 }
 
 // --- Events
@@ -235,6 +267,13 @@ void SdlMachine::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           screen_.noteWindowChanged();
           redrawWanted_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          hostFocus(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          hostFocus(true);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:

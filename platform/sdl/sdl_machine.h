@@ -20,6 +20,15 @@ struct SDL_KeyboardEvent;
 
 namespace platform {
 
+// What Print Screen saves.
+enum class Screenshots : uint8_t {
+  // The picture as the player sees it, corrected to 4:3 (640x350 becomes
+  // 640x480), and beside it the game's own pixels.
+  Both,
+  Corrected,
+  Raw,
+};
+
 struct SdlSettings {
   std::string windowTitle = "Zorvant II";
   Scaling scaling = Scaling::Aspect4x3;
@@ -29,6 +38,7 @@ struct SdlSettings {
   int windowScale = 0;                     // see ScreenOptions::scale
   std::optional<WindowPlace> windowPlace;  // where the window was last time
   std::filesystem::path screenshotDir;     // empty: the working directory
+  Screenshots screenshots = Screenshots::Both;
   bool gamepads = true;
   // Frames of each buffer the audio device asks for. 960 (20 ms): each buffer
   // wakes the audio thread, and its cost is the whole cost of an open device
@@ -54,14 +64,17 @@ class SdlMachine : public Machine {
   explicit SdlMachine(SdlSettings sdl = {}, MachineSettings settings = {});
   ~SdlMachine() override;
 
-  // Saves the picture last shown (as composed, unscaled) as
-  // zorvant-YYYYMMDD-HHMMSS.png in the screenshot folder; its path, or none
-  // when it could not be written.
-  std::optional<std::filesystem::path> saveScreenshot();
+  // Saves the picture last shown in the screenshot folder as the settings
+  // ask: zorvant-YYYYMMDD-HHMMSS.png, corrected to 4:3 with the window's
+  // filter, and the game's own pixels unscaled as ...-raw.png (one picture
+  // where the mode's pixels are square, as in 640x480). The window's title
+  // tells it for a few seconds. The paths written; none when none could be.
+  std::vector<std::filesystem::path> saveScreenshot();
   bool hasSound() const { return audioDevice_ != 0; }
   SdlScreen& screen() { return screen_; }
   // Where the window is, or was when it last was an ordinary window.
-  std::optional<WindowPlace> windowPlace() const { return screen_.windowPlace(); }
+  std::optional<WindowPlace> windowPlace() { return screen_.windowPlace(); }
+  bool fullscreen() const { return screen_.fullscreen(); }
 
  protected:
   uint64_t clockMicros() override;
@@ -103,6 +116,7 @@ class SdlMachine : public Machine {
   static void audioCallback(void* self, uint8_t* stream, int bytes);
   void fillAudio(int16_t* stereo, size_t frames);
   void runAudioWithoutDevice();
+  void tellInTitle(const std::string& news);
 
   SdlSettings sdl_;
   uint64_t startTicks_;
@@ -117,6 +131,7 @@ class SdlMachine : public Machine {
   uint64_t nextPresentAt_ = 0;
   uint64_t refreshMicros_;
   bool hostPointerHidden_ = false;
+  std::optional<uint64_t> titleRestoredAt_;  // the title tells news until then
   std::optional<PendingKey> pendingKey_;
   std::bitset<kScancodes> swallowedKeys_;  // window keys: their releases are the window's too
   uint32_t audioDevice_ = 0;

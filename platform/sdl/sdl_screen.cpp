@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/sdl/window_icon.h"
+
 namespace platform {
+
+const char* const kWindowClass = ZORVANT_WINDOW_CLASS;
 
 namespace {
 
@@ -23,34 +28,31 @@ constexpr double kDesktopShare = 0.95;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-// A window smaller than this is not worth remembering.
-constexpr int kSmallestWindowW = 320, kSmallestWindowH = 240;
-// A place counts as on a display when this much of the window would show.
-constexpr int kVisibleSide = 64;
-
-ScreenPoint largestFittingSize() {
+SDL_Rect primaryUsable() {
   SDL_Rect usable{0, 0, 640, 480};
   SDL_GetDisplayUsableBounds(0, &usable);
+  return usable;
+}
+
+ScreenPoint largestFittingSize() {
+  const SDL_Rect usable = primaryUsable();
   const int factor = std::max(1, static_cast<int>(std::min(usable.w * kDesktopShare / 640,
                                                            usable.h * kDesktopShare / 480)));
   return {640 * factor, 480 * factor};
 }
 
-bool onSomeDisplay(const WindowPlace& place) {
-  const SDL_Rect window{place.x, place.y, place.w, place.h};
+std::vector<DesktopRect> usableDisplays() {
+  std::vector<DesktopRect> displays;
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds, seen;
-    if (SDL_GetDisplayUsableBounds(d, &bounds) != 0) continue;
-    if (SDL_IntersectRect(&window, &bounds, &seen) && seen.w >= kVisibleSide &&
-        seen.h >= kVisibleSide) {
-      return true;
-    }
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(d, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
   }
-  return false;
+  return displays;
 }
 
-// Where the window opens: at the place it had, when that is still on a
-// display, in the size the options ask for.
+// Where the window opens: at the place it had, kept whole on a display, in
+// the size the options ask for; centred where it had none or its display is
+// gone.
 WindowPlace initialPlace(const ScreenOptions& options) {
   ScreenPoint size = largestFittingSize();
   if (options.scale > 0) {
@@ -59,12 +61,20 @@ WindowPlace initialPlace(const ScreenOptions& options) {
     size = {std::max(options.place->w, kSmallestWindowW),
             std::max(options.place->h, kSmallestWindowH)};
   }
-  WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
-  if (options.place) {
-    const WindowPlace there{options.place->x, options.place->y, size.x, size.y};
-    if (onSomeDisplay(there)) place = there;
-  }
-  return place;
+  // A place of its own, for full screen to come back to where no window
+  // manager would.
+  const SDL_Rect usable = primaryUsable();
+  const WindowPlace centred{usable.x + std::max(0, (usable.w - size.x) / 2),
+                            usable.y + std::max(0, (usable.h - size.y) / 2),
+                            size.x,
+                            size.y,
+                            {}};
+  if (!options.place) return centred;
+  WindowPlace there = *options.place;
+  there.w = size.x;
+  there.h = size.y;
+  const auto kept = KeepOnDisplays(there, usableDisplays(), options.scale == 0);
+  return kept ? *kept : centred;
 }
 
 // A host with a GPU has a DRM render node for it.
@@ -103,6 +113,10 @@ void SdlScreen::Destroy::operator()(SDL_Texture* t) const {
 }
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
+  // SDL reads them from the environment when it opens a window; a player's
+  // own stay.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video");
   // When it finds no window system SDL falls back on drivers that show
   // nothing; they are used only when asked for by name.
@@ -125,8 +139,10 @@ SdlScreen::SdlScreen(const ScreenOptions& options)
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags));
   if (!window_) fail("SDL window");
-  // A window that opens full screen keeps the place it had for when it leaves it.
-  windowed_ = options.place;
+  setIcon();
+  // A window that opens full screen keeps the place it opens at for when it
+  // leaves it.
+  windowed_ = place;
   noteWindowChanged();
   renderer_.reset(gpuRenderer(window_.get(), options.renderer));
   SDL_RendererInfo info{};
@@ -138,6 +154,26 @@ SdlScreen::SdlScreen(const ScreenOptions& options)
 }
 
 SdlScreen::~SdlScreen() = default;
+
+void SdlScreen::setIcon() {
+  const std::span<const uint8_t> file = WindowIconPng();
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      rgba.data(), static_cast<int>(png.width), static_cast<int>(png.height), 32,
+      static_cast<int>(PNG_IMAGE_ROW_STRIDE(png)), SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_.get(), icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlScreen::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
 
 SDL_Texture* SdlScreen::texture(Texture& slot, int access, int w, int h) {
   int haveW = 0, haveH = 0;
@@ -246,8 +282,18 @@ void SdlScreen::drawPicture() {
 
 void SdlScreen::toggleFullscreen() {
   noteWindowChanged();
-  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!fullscreen()) {
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  // Without a window manager nothing gives the window its own size and place
+  // back. SDL places the picture area.
+  if (windowed_) {
+    SDL_SetWindowSize(window_.get(), windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(window_.get(), windowed_->x + windowed_->frame.left,
+                          windowed_->y + windowed_->frame.top);
+  }
 }
 
 bool SdlScreen::isOrdinaryWindow() const {
@@ -256,12 +302,28 @@ bool SdlScreen::isOrdinaryWindow() const {
   return (SDL_GetWindowFlags(window_.get()) & kNotOrdinary) == 0;
 }
 
+bool SdlScreen::fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlScreen::noteWindowChanged() {
   if (!isOrdinaryWindow()) return;
   WindowPlace now;
   SDL_GetWindowPosition(window_.get(), &now.x, &now.y);
   SDL_GetWindowSize(window_.get(), &now.w, &now.h);
+  WindowFrame& f = now.frame;
+  if (SDL_GetWindowBordersSize(window_.get(), &f.top, &f.left, &f.bottom, &f.right) != 0) f = {};
+  // SDL tells where the picture area is but opens the window with its
+  // frame's corner there.
+  now.x -= f.left;
+  now.y -= f.top;
   if (now.w >= kSmallestWindowW && now.h >= kSmallestWindowH) windowed_ = now;
+}
+
+std::optional<WindowPlace> SdlScreen::windowPlace() {
+  // The window manager may have told its frame only after the last move.
+  noteWindowChanged();
+  return windowed_;
 }
 
 ScreenPoint SdlScreen::outputSize() const {

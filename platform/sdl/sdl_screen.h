@@ -9,6 +9,7 @@
 #include "platform/machine/mouse.h"
 #include "platform/sdl/picture_fit.h"
 #include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/window_place.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -32,15 +33,6 @@ enum class Renderer : uint8_t {
   Software,
 };
 
-// Where the window is on the desktop, and its size, in desktop coordinates.
-struct WindowPlace {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const WindowPlace&) const = default;
-};
-
 struct ScreenOptions {
   std::string title;
   Scaling scaling = Scaling::Aspect4x3;
@@ -50,10 +42,14 @@ struct ScreenOptions {
   // The window's size as a multiple of 640x480; 0 for the place's size, or
   // without one the largest multiple that fits the desktop.
   int scale = 0;
-  // Where the window was last time; it opens there when that is still on a
-  // display.
+  // Where the window was last time; it opens there, kept whole on the
+  // display it shows most of, when it is still on one.
   std::optional<WindowPlace> place;
 };
+
+// The window's class, as the desktop entry names it (StartupWMClass), so
+// that docks and task bars group the window with its entry.
+extern const char* const kWindowClass;
 
 // The window and what it shows: a frame, scaled and letterboxed. Owns the SDL
 // video subsystem while it lives (std::runtime_error when there is no display).
@@ -72,11 +68,13 @@ class SdlScreen {
   // The textures were lost with the rendering device; the next show() makes them again.
   void dropTextures();
   void toggleFullscreen();
+  bool fullscreen() const;
   // The window moved or changed its size.
   void noteWindowChanged();
   // Where the window is when it is an ordinary window, or was last; none
   // when it has never been one and had no place to open at.
-  std::optional<WindowPlace> windowPlace() const { return windowed_; }
+  std::optional<WindowPlace> windowPlace();
+  void setTitle(const std::string& title);
 
   // Window coordinates of the picture area to the mouse driver's coordinates
   // in `range`, which covers the whole picture (not clamped), and back to the
@@ -117,6 +115,7 @@ class SdlScreen {
   void drawOnSurface(const Frame& frame, const std::vector<bool>& changedRows, bool whole);
 
   bool isOrdinaryWindow() const;
+  void setIcon();
 
   VideoSubsystem video_;
   Scaling scaling_;

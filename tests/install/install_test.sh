@@ -16,7 +16,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-app=org.zorvant.ZorvantII
+app=org.zorvant.zorvant_ii
 
 for program in libexec/zorvant/ZORVANT_II libexec/zorvant/ZINTRO bin/zorvant; do
   [ -x "$prefix/$program" ] || fail "$program is not installed"
@@ -28,8 +28,14 @@ for file in "$build"/run/*; do
 done
 
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null ||
-  fail "appstreamcli validate: $(appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app.metainfo.xml")"
+metainfo=$prefix/share/metainfo/$app.metainfo.xml
+appstreamcli validate --no-net --pedantic --explain "$metainfo" >/dev/null ||
+  fail "appstreamcli validate: $(appstreamcli validate --no-net --pedantic "$metainfo")"
+# Clean of the pedantic notes too.
+notes=$(appstreamcli validate --no-net --pedantic "$metainfo" | grep -E '^[EWIP]:' || true)
+[ -z "$notes" ] || fail "appstreamcli's notes: $notes"
+grep -q "StartupWMClass=$app\$" "$prefix/share/applications/$app.desktop" ||
+  fail "the desktop entry's StartupWMClass is not the window's class $app"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 16 24 32 48 64 128 256; do

@@ -49,9 +49,9 @@ class CapturingMachine : public platform::SdlMachine {
     SdlMachine::present();
     for (; next_ < captures_.size() && micros() >= captures_[next_].atMicros; ++next_) {
       const auto shot = saveScreenshot();
-      if (!shot) continue;
+      if (shot.empty()) continue;
       const fs::path path = kKeptFrames / (captures_[next_].name + ".png");
-      fs::rename(*shot, path);
+      fs::rename(shot.front(), path);
       kept.push_back(path);
     }
   }
@@ -109,6 +109,7 @@ TEST(IntroWindow, PlaysTheWholeSequenceAndKeepsFramesOfIt) {
   platform::SdlSettings settings;
   settings.windowTitle = "intro_window_test";
   settings.screenshotDir = kKeptFrames;
+  settings.screenshots = platform::Screenshots::Raw;  // the frames as the program drew them
   std::unique_ptr<CapturingMachine> machine;
   try {
     machine = std::make_unique<CapturingMachine>(settings, captures);

@@ -31,4 +31,12 @@ inline SDL_Event textEvent(const char* text) {
   return e;
 }
 
+inline SDL_Event windowEvent(SDL_Window* window, SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.event = static_cast<Uint8>(id);
+  return e;
+}
+
 }  // namespace testsupport

@@ -251,5 +251,65 @@ TEST_F(FallingPieceTest, APieceBlockedAboveTheWellRestsThereAndTheNextOneEndsThe
   EXPECT_FALSE(rig.dos.fileExists("SCORE.HSC")) << "a short game enters no score here";
 }
 
+// --- The window's focus
+
+constexpr platform::PcKey kX{0x2D, false};
+
+TEST_F(FallingPieceTest, LosingTheFocusWhileAPieceFallsPressesThePlayersPauseKeyOnce) {
+  // The player's pause key is X here; P is nothing.
+  s.ZGame.KeyDef.KDPause = KDStrType("X");
+  struct Case {
+    const char* name;
+    int playerPausesAt;  // -1: never
+    int lostAt;
+  };
+  for (const Case c : {Case{"lost in play", -1, 20}, Case{"lost while paused", 20, 40}}) {
+    SCOPED_TRACE(c.name);
+    PlayRig run{directory.path()};
+    run.base.muzix.SoundToggle = SOff;
+    run.s = s;
+    run.start(15);
+    auto& machine = run.base.machine;
+    const uint64_t start = run.now();
+    const auto at = [&](int ticks) { return start + static_cast<uint64_t>(ticks) * kTick; };
+    if (c.playerPausesAt >= 0) machine.pressKey(at(c.playerPausesAt), kX);
+    machine.schedule({.atMicros = at(c.lostAt), .kind = platform::ScriptedInput::Kind::FocusLost});
+    machine.schedule({.atMicros = at(80), .kind = platform::ScriptedInput::Kind::FocusGained});
+    machine.pressKey(at(120), kLeft);  // ends the pause, and is dropped
+    machine.pressKey(at(130), kEscape);
+    std::vector<int16_t> rows;
+    bool boxShown = false;
+    const auto sampling = run.sampleEvery(kTick, [&] {
+      rows.push_back(run.s.ZY);
+      boxShown = boxShown || run.showsText(148, 156, "  GAME PAUSED", 14, 0);
+    });
+    run.game.fallingPiece.StartBlock();
+
+    const int pausedAt = c.playerPausesAt >= 0 ? c.playerPausesAt : c.lostAt;
+    ASSERT_GE(rows.size(), 125u);
+    EXPECT_TRUE(boxShown);
+    EXPECT_LT(rows[5], rows[static_cast<size_t>(pausedAt) - 1]) << "it fell until then";
+    EXPECT_EQ(rows[static_cast<size_t>(pausedAt) + 1], rows[118])
+        << "it stays paused while the window is away and after it is back";
+    EXPECT_EQ(run.s.ZX, SpawnColumn(15)) << "the key that ended the pause is dropped";
+    EXPECT_FALSE(run.game.keys.KeyPressed()) << "nothing else was pressed";
+  }
+}
+
+TEST_F(FallingPieceTest, AFocusLostWhereNoPieceFallsPausesTheNextPieceThatFalls) {
+  auto& machine = rig.base.machine;
+  // Lost before the loop, and the game (a menu, say) reads no key meanwhile.
+  machine.schedule({.atMicros = rig.now(), .kind = platform::ScriptedInput::Kind::FocusLost});
+  rig.base.machine.delay(100);
+  EXPECT_FALSE(rig.game.keys.KeyPressed());
+  const uint64_t start = rig.now();
+  machine.pressKey(start + 100 * kTick, kLeft);
+  machine.pressKey(start + 110 * kTick, kEscape);
+  const std::vector<Step> steps = stepsDuring([&] { falling.StartBlock(); });
+  ASSERT_FALSE(steps.empty());
+  EXPECT_LT(steps.back().at, start + 10 * kTick) << "paused at once, not to fall on";
+  EXPECT_EQ(s.ZX, SpawnColumn(15));
+}
+
 }  // namespace
 }  // namespace game::test

@@ -117,6 +117,9 @@ class RecordedGame : public ::testing::Test {
     // The player's folders of this test alone: the settings, the window's place.
     setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
     setenv("XDG_STATE_HOME", (home.path() / "state").c_str(), 1);
+    // Print Screen saves one picture, the game's own pixels, for the player to compare.
+    fs::create_directories(home.path() / "config" / "zorvant");
+    std::ofstream(home.path() / "config" / "zorvant" / "zorvant.conf") << "screenshot = raw\n";
     for (const auto& entry : fs::directory_iterator(kRunFolder)) {
       fs::create_symlink(entry.path(), game.path() / entry.path().filename());
     }

@@ -33,5 +33,14 @@ TEST(SettingsOfARun, WrittenOnTheFirstRunReadBackAndOverriddenByAnOptionForOneRu
   EXPECT_EQ(PortSettingsFor(optionsOf({"--window", "--scale=4"}), file, complaints).scale, 4);
 }
 
+TEST(SettingsOfARun, TitleOffAddsTheGamesOwnSwitchToAnyWords) {
+  platform::PortSettings port;
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(GameWords(Words{"PLAY", "/S"}, port), (Words{"PLAY", "/S"}));
+  port.title = false;
+  EXPECT_EQ(GameWords(Words{"PLAY", "/S"}, port), (Words{"PLAY", "/S", "/T"}));
+  EXPECT_EQ(GameWords(Words{}, port), Words{}) << "without words the game says how to start it";
+}
+
 }  // namespace
 }  // namespace game

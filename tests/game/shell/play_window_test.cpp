@@ -80,6 +80,9 @@ class PlayCommand {
  public:
   explicit PlayCommand(const fs::path& dataHome) : data(dataHome / "zorvant") {
     fs::create_directories(data);
+    // Print Screen saves one picture: the game's own pixels.
+    fs::create_directories(dataHome / "config" / "zorvant");
+    Write(dataHome / "config" / "zorvant" / "zorvant.conf", "screenshot = raw\n");
   }
   ~PlayCommand() {
     if (pid_ > 0) {

@@ -27,8 +27,9 @@ TEST(PortSettings, TheFirstRunWritesTheDefaultsWithACommentOnEachKey) {
   EXPECT_TRUE(first.problems.empty());
   EXPECT_EQ(first.settings, PortSettings{});
   const std::string text = readAll(file);
-  for (const char* key : {"fullscreen", "scale", "filter", "aspect", "music_volume",
-                          "speaker_volume", "audio_buffer", "gamepad", "renderer", "opl"}) {
+  for (const char* key :
+       {"fullscreen", "scale", "filter", "aspect", "music_volume", "speaker_volume", "audio_buffer",
+        "gamepad", "renderer", "opl", "pause_on_focus_loss", "screenshot", "title"}) {
     const size_t at = text.find(std::string("\n") + key + " = ");
     ASSERT_NE(at, std::string::npos) << key;
     EXPECT_EQ(text.rfind("\n# ", at), text.rfind('\n', at - 1))
@@ -53,11 +54,17 @@ TEST(PortSettings, ValuesAreReadInAnyCaseWithCommentsAnywhere) {
       "audio_buffer = 2048\n"
       "gamepad = no\n"
       "renderer = Software\n"
-      "opl = Nuked\n",
+      "opl = Nuked\n"
+      "pause_on_focus_loss = Off\n"
+      "screenshot = 4:3\n"
+      "title = off\n",
       s);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(s, (PortSettings{true, 3, Filter::Smooth, false, 40, 0, 2048, false, Renderer::Software,
-                             OplEmulator::Nuked}));
+                             OplEmulator::Nuked, false, Screenshots::Corrected, false}));
+  EXPECT_FALSE(ReadSettings("fullscreen = auto\nscreenshot = RAW\n", s).size());
+  EXPECT_EQ(s.fullscreen, std::nullopt);
+  EXPECT_EQ(s.screenshots, Screenshots::Raw);
 }
 
 TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
@@ -72,9 +79,10 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       "scale = 9\n"
       "renderer = vulkan\n"
       "opl = mame\n"
+      "screenshot = jpeg\n"
       "speaker_volume = 50\n",
       s);
-  ASSERT_EQ(problems.size(), 8u);
+  ASSERT_EQ(problems.size(), 9u);
   const std::pair<int, const char*> expected[] = {
       {2, "is not key = value"},
       {3, "music_volume: \"101\" is not a number from 0 to 100"},
@@ -84,6 +92,7 @@ TEST(PortSettings, ABadLineIsNamedByItsNumberAndSkipped) {
       {7, "\"9\" is not auto or a number from 1 to 8"},
       {8, "renderer: \"vulkan\" is not auto, gpu or software"},
       {9, "opl: \"mame\" is not woody or nuked"},
+      {10, "screenshot: \"jpeg\" is not both, 4:3 or raw"},
   };
   for (size_t i = 0; i < problems.size(); ++i) {
     EXPECT_EQ(problems[i].line, expected[i].first);
@@ -120,22 +129,33 @@ TEST(PortSettings, TheFilesLiveInTheXdgFolders) {
   EXPECT_EQ(unset.windowPlace, "/home/p/.local/state/zorvant/window.conf");
 }
 
-TEST(PortSettings, TheWindowsPlaceIsKeptAndAPartOfItIsNone) {
+TEST(PortSettings, TheWindowIsRememberedAndAPartOfItsPlaceIsNone) {
   testsupport::TestDirectory dir;
   const fs::path file = dir.path() / "state" / "window.conf";
-  EXPECT_FALSE(LoadWindowPlace(file));
-  ASSERT_TRUE(SaveWindowPlace(file, {-20, 35, 1280, 960}));
-  EXPECT_EQ(LoadWindowPlace(file), (WindowPlace{-20, 35, 1280, 960}));
+  EXPECT_EQ(LoadWindowMemory(file), WindowMemory{});
+  const WindowMemory memory{WindowPlace{-20, 35, 1280, 960, {1, 20, 2, 3}}, true};
+  ASSERT_TRUE(SaveWindowMemory(file, memory));
+  EXPECT_EQ(LoadWindowMemory(file), memory);
+  ASSERT_TRUE(SaveWindowMemory(file, {std::nullopt, true}));
+  EXPECT_EQ(LoadWindowMemory(file), (WindowMemory{std::nullopt, true}));
   std::ofstream(file) << "x = 1\ny = 2\nwidth = 300\n";
-  EXPECT_FALSE(LoadWindowPlace(file));
+  EXPECT_EQ(LoadWindowMemory(file), WindowMemory{});
+  // A file of an older version: no frame, windowed.
+  std::ofstream(file) << "x = 1\ny = 2\nwidth = 300\nheight = 250\n";
+  EXPECT_EQ(LoadWindowMemory(file), (WindowMemory{WindowPlace{1, 2, 300, 250, {}}, false}));
 }
 
 TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
   SdlSettings sdl;
   MachineSettings machine;
-  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu, OplEmulator::Nuked},
-          sdl, machine);
-  EXPECT_TRUE(sdl.fullscreen);
+  const WindowMemory last{WindowPlace{5, 6, 700, 500, {}}, false};
+  ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu, OplEmulator::Nuked,
+           false, Screenshots::Raw},
+          last, sdl, machine);
+  EXPECT_TRUE(sdl.fullscreen) << "the setting over the last run";
+  EXPECT_EQ(sdl.windowPlace, last.place);
+  EXPECT_EQ(sdl.screenshots, Screenshots::Raw);
+  EXPECT_FALSE(machine.pauseOnFocusLoss);
   EXPECT_EQ(sdl.windowScale, 2);
   EXPECT_EQ(sdl.filter, Filter::Smooth);
   EXPECT_EQ(sdl.renderer, Renderer::Gpu);
@@ -145,6 +165,12 @@ TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
   EXPECT_EQ(machine.oplEmulator, OplEmulator::Nuked);
   EXPECT_FLOAT_EQ(machine.musicVolume, 0.5f);
   EXPECT_FLOAT_EQ(machine.speakerVolume, MachineSettings{}.speakerVolume / 2);
+
+  // fullscreen = auto: as the game was when it last ended.
+  for (const bool wasFull : {false, true}) {
+    ApplyTo(PortSettings{}, {std::nullopt, wasFull}, sdl, machine);
+    EXPECT_EQ(sdl.fullscreen, wasFull);
+  }
 }
 
 }  // namespace

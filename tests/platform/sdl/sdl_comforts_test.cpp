@@ -1,6 +1,6 @@
 // The port's comforts in a real window: game pads through SDL's virtual
-// joystick, the window's place, and a run recorded in the window that
-// replays on the headless machine. Without a display these tests fail; set
+// joystick, the window's focus, place, class and icon, and a run recorded in
+// the window that replays on the headless machine. Without a display these tests fail; set
 // ZORVANT_NO_DISPLAY=1 to skip them on purpose.
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/sdl/sdl_machine.h"
+#include "tests/platform/sdl/x_properties.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/taped_program.h"
 #include "tests/support/virtual_pad.h"
@@ -23,6 +24,7 @@ namespace {
 
 using testsupport::keyEvent;
 using testsupport::textEvent;
+using testsupport::windowEvent;
 
 std::unique_ptr<SdlMachine> openWindow(SdlSettings settings = {}, MachineSettings machine = {}) {
   if (testsupport::displaySkipped()) return nullptr;
@@ -76,32 +78,61 @@ TEST(SdlPad, AVirtualPadPluggedInWhileTheProgramRunsGivesItsKeys) {
   EXPECT_FALSE(machine->keyboard().waiting()) << "the key of an unplugged pad still repeats";
 }
 
+TEST(SdlFocus, LosingTheFocusOrMinimisingPressesThePauseKeyWhileAPieceFalls) {
+  const PlayKeyTable keys{"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"};
+  for (const bool pauses : {true, false}) {
+    SCOPED_TRACE(pauses ? "pause_on_focus_loss = on" : "off");
+    MachineSettings settings;
+    settings.pauseOnFocusLoss = pauses;
+    OPEN_WINDOW(machine, {}, settings);
+    machine->delay(100);  // the window system's own events of the new window first
+    SDL_Window* window = machine->screen().window();
+    machine->setPlayKeys(keys);
+    machine->setPieceFalling(true);
+    for (const auto lost : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+      SDL_Event e = windowEvent(window, lost);
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+      machine->delay(30);
+      if (pauses) {
+        ASSERT_TRUE(machine->keyboard().waiting()) << "no pause for event " << int(lost);
+        EXPECT_EQ(machine->readKey(), (Keystroke{'p', 0x19}));
+      }
+      EXPECT_FALSE(machine->keyboard().waiting());
+      e = windowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+      machine->delay(30);
+      EXPECT_FALSE(machine->keyboard().waiting()) << "the focus back presses nothing";
+    }
+  }
+}
+
 TEST(SdlPlace, TheWindowOpensWhereItWasAndTellsWhereItIs) {
   SdlSettings settings;
-  settings.windowPlace = WindowPlace{120, 90, 800, 600};
+  settings.windowPlace = WindowPlace{120, 90, 800, 600, {}};
   OPEN_WINDOW(machine, settings);
   machine->delay(50);
   SDL_Window* window = machine->screen().window();
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window, &x, &y);
   SDL_GetWindowSize(window, &w, &h);
-  EXPECT_EQ((WindowPlace{x, y, w, h}), (WindowPlace{120, 90, 800, 600}));
+  EXPECT_EQ((WindowPlace{x, y, w, h, {}}), (WindowPlace{120, 90, 800, 600, {}}));
 
   SDL_SetWindowPosition(window, 200, 100);
   SDL_SetWindowSize(window, 900, 700);
-  for (int tries = 0; tries < 40 && machine->windowPlace() != WindowPlace{200, 100, 900, 700};
+  for (int tries = 0; tries < 40 && machine->windowPlace() != WindowPlace{200, 100, 900, 700, {}};
        ++tries) {
     machine->delay(25);
   }
-  EXPECT_EQ(machine->windowPlace(), (WindowPlace{200, 100, 900, 700}));
+  EXPECT_EQ(machine->windowPlace(), (WindowPlace{200, 100, 900, 700, {}}));
   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   machine->delay(100);
-  EXPECT_EQ(machine->windowPlace(), (WindowPlace{200, 100, 900, 700})) << "full screen is no place";
+  EXPECT_EQ(machine->windowPlace(), (WindowPlace{200, 100, 900, 700, {}}))
+      << "full screen is no place";
 }
 
 TEST(SdlPlace, APlaceOffEveryDisplayOpensCentredAndAScaleSetsTheSize) {
   SdlSettings settings;
-  settings.windowPlace = WindowPlace{-5000, -5000, 800, 600};
+  settings.windowPlace = WindowPlace{-5000, -5000, 800, 600, {}};
   settings.windowScale = 1;
   OPEN_WINDOW(machine, settings);
   machine->delay(50);
@@ -113,6 +144,99 @@ TEST(SdlPlace, APlaceOffEveryDisplayOpensCentredAndAScaleSetsTheSize) {
   ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
   EXPECT_GE(place->x, display.x);
   EXPECT_GE(place->y, display.y);
+}
+
+TEST(SdlPlace, APlacePartlyOffTheDisplayOrTooLargeForItIsKeptWholeOnIt) {
+  SDL_Rect display{};
+  struct Case {
+    WindowPlace last;
+    WindowPlace opened;  // on the test's display of 1280x1024
+  };
+  for (const Case& c : {Case{{1000, 900, 640, 480, {}}, {640, 544, 640, 480, {}}},
+                        Case{{-300, 100, 3000, 2000, {}}, {0, 0, 1280, 1024, {}}},
+                        Case{{700, -50, 640, 480, {2, 30, 2, 4}}, {636, 0, 640, 480, {}}},
+                        Case{{20, 600, 640, 480, {2, 30, 2, 4}}, {20, 510, 640, 480, {}}}}) {
+    SdlSettings settings;
+    settings.windowPlace = c.last;
+    OPEN_WINDOW(machine, settings);
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0);
+    if (display.w != 1280 || display.h != 1024) GTEST_SKIP() << "the display is not 1280x1024";
+    machine->delay(50);
+    EXPECT_EQ(machine->windowPlace(), c.opened) << c.last.x << "," << c.last.y;
+  }
+}
+
+TEST(SdlPlace, FullScreenAndBackKeepTheWindowsPlaceAndFillTheDisplay) {
+  SdlSettings settings;
+  settings.windowPlace = WindowPlace{100, 80, 800, 600, {}};
+  OPEN_WINDOW(machine, settings);
+  machine->video().setMode(VideoMode::Ega640x350);
+  auto page = machine->video().page(0);
+  std::fill(page.begin(), page.end(), uint8_t{14});
+  machine->video().touch();
+  machine->delay(50);
+  const auto altEnter = [&] {
+    for (const auto& e : {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT),
+                          keyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT)}) {
+      SDL_Event event = e;
+      ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    machine->delay(300);
+  };
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  const uint32_t yellow = egaColourToRgb(machine->video().attributePalette()[14]);
+  altEnter();
+  ASSERT_TRUE(machine->fullscreen());
+  EXPECT_EQ(machine->screen().outputSize(), (ScreenPoint{display.w, display.h}));
+  const PictureRect picture = machine->screen().pictureRect();
+  EXPECT_EQ(picture.w, display.w) << "the 4:3 picture as wide as the display";
+  EXPECT_EQ(machine->screen().shownAt({picture.x + 2, picture.y + picture.h - 3}), yellow)
+      << "the picture's bottom is shown, not cropped";
+  EXPECT_EQ(machine->windowPlace(), settings.windowPlace) << "full screen is no place";
+
+  altEnter();
+  ASSERT_FALSE(machine->fullscreen());
+  EXPECT_EQ(machine->windowPlace(), settings.windowPlace);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(machine->screen().window(), &w, &h);
+  EXPECT_EQ((ScreenPoint{w, h}), (ScreenPoint{800, 600})) << "back in its own size";
+}
+
+TEST(SdlPlace, AWindowOpenedInFullScreenLeavesItForTheMiddleOfTheDisplay) {
+  SdlSettings settings;
+  settings.fullscreen = true;
+  settings.windowScale = 1;
+  OPEN_WINDOW(machine, settings);
+  machine->delay(100);
+  ASSERT_TRUE(machine->fullscreen());
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  for (const auto& e : {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT),
+                        keyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT)}) {
+    SDL_Event event = e;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  machine->delay(300);
+  ASSERT_FALSE(machine->fullscreen());
+  EXPECT_EQ(machine->windowPlace(),
+            (WindowPlace{
+                usable.x + (usable.w - 640) / 2, usable.y + (usable.h - 480) / 2, 640, 480, {}}));
+}
+
+TEST(SdlDesktop, TheWindowHasTheDesktopEntrysClassAndTheGamesIcon) {
+  OPEN_WINDOW(machine, {});
+  machine->delay(50);
+  const auto x = test::XPropertiesOf(machine->screen().window());
+  if (!x) GTEST_SKIP() << "not an X window";
+  EXPECT_EQ(x->windowClass, "org.zorvant.zorvant_ii") << "the name of the desktop entry";
+  ASSERT_EQ(x->icon.size(), 2 + 64u * 64u) << "a 64x64 icon";
+  EXPECT_EQ(x->icon[0], 64u);
+  EXPECT_EQ(x->icon[1], 64u);
+  const auto opaque = std::count_if(x->icon.begin() + 2, x->icon.end(),
+                                    [](uint32_t argb) { return argb >> 24 == 0xFF; });
+  EXPECT_GT(opaque, 64 * 64 / 8) << "the robot is drawn";
+  EXPECT_LT(opaque, 64 * 64) << "around it, the desktop shows through";
 }
 
 TEST(SdlTape, ARunRecordedInTheWindowReplaysOnTheHeadlessMachine) {

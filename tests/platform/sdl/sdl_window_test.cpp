@@ -114,19 +114,72 @@ class SdlWindow : public ::testing::Test {
   std::unique_ptr<SdlMachine> machine_;
 };
 
-TEST_F(SdlWindow, ScreenshotHoldsTheComposedPicture) {
-  settle();
-  const auto path = machine_->saveScreenshot();
-  ASSERT_TRUE(path);
-  const Image shot = readPng(*path);
-  ASSERT_EQ(shot.width, 640);
-  ASSERT_EQ(shot.height, 350);
-  EXPECT_EQ(shot.at(0, 0), rgbOf(video(), kRed));
-  EXPECT_EQ(shot.at(7, 7), rgbOf(video(), kRed));
-  EXPECT_EQ(shot.at(8, 8), rgbOf(video(), kBlue));
-  EXPECT_EQ(shot.at(320, 175), rgbOf(video(), kYellow));
-  EXPECT_EQ(shot.at(639, 349), rgbOf(video(), kWhite));
+std::string windowTitle(SdlMachine& machine) {
+  return SDL_GetWindowTitle(machine.screen().window());
 }
+
+TEST_F(SdlWindow, AScreenshotIsThePictureIn4x3AndTheRawOneAndTheTitleTellsIt) {
+  settle();
+  const auto paths = machine_->saveScreenshot();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_TRUE(
+      std::regex_match(paths[0].filename().string(), std::regex(R"(zorvant-\d{8}-\d{6}\.png)")));
+  EXPECT_EQ(paths[1].filename().string(), paths[0].stem().string() + "-raw.png");
+
+  const Image raw = readPng(paths[1]);
+  ASSERT_EQ(raw.width, 640);
+  ASSERT_EQ(raw.height, 350);
+  EXPECT_EQ(raw.at(0, 0), rgbOf(video(), kRed));
+  EXPECT_EQ(raw.at(7, 7), rgbOf(video(), kRed));
+  EXPECT_EQ(raw.at(8, 8), rgbOf(video(), kBlue));
+  EXPECT_EQ(raw.at(320, 175), rgbOf(video(), kYellow));
+  EXPECT_EQ(raw.at(639, 349), rgbOf(video(), kWhite));
+
+  // Rows 480/350 as tall: the yellow box's rows 125..224 are 171..308.
+  const Image seen = readPng(paths[0]);
+  ASSERT_EQ(seen.width, 640);
+  ASSERT_EQ(seen.height, 480);
+  EXPECT_EQ(seen.at(2, 2), rgbOf(video(), kRed));
+  EXPECT_EQ(seen.at(20, 20), rgbOf(video(), kBlue));
+  for (const auto& [y, colour] :
+       {std::pair{168, kBlue}, {174, kYellow}, {305, kYellow}, {311, kBlue}}) {
+    EXPECT_EQ(seen.at(320, y), rgbOf(video(), colour)) << "row " << y;
+  }
+
+  EXPECT_EQ(windowTitle(*machine_), "sdl_window_test \u2014 saved " + paths[0].filename().string());
+  const auto again = machine_->saveScreenshot();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].filename().string(), paths[0].stem().string() + "-2.png")
+      << "a second picture in the same second";
+  machine_->delay(3'100);
+  EXPECT_EQ(windowTitle(*machine_), "sdl_window_test") << "the title is itself again";
+}
+
+// Print Screen saving only one of the two.
+class SdlScreenshot : public SdlWindow, public ::testing::WithParamInterface<Screenshots> {
+ protected:
+  SdlSettings windowSettings() const override {
+    SdlSettings settings;
+    settings.screenshots = GetParam();
+    return settings;
+  }
+};
+
+TEST_P(SdlScreenshot, OneKindAloneIsOnePicture) {
+  settle();
+  const auto paths = machine_->saveScreenshot();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(readPng(paths[0]).height, GetParam() == Screenshots::Raw ? 350 : 480);
+  // In 640x480 the pixels are square: one picture whatever the setting.
+  video().setMode(VideoMode::Vga640x480);
+  settle();
+  const auto square = machine_->saveScreenshot();
+  ASSERT_EQ(square.size(), 1u);
+  EXPECT_EQ(readPng(square[0]).height, 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SdlScreenshot,
+                         ::testing::Values(Screenshots::Corrected, Screenshots::Raw));
 
 // The picture as the GPU draws it and as it is drawn on the window's surface.
 class SdlPicture : public SdlWindow, public ::testing::WithParamInterface<Renderer> {
