@@ -8,6 +8,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/windows.h"
 #include "game/well/shapes.h"
@@ -31,7 +32,6 @@ constexpr uint16_t kFailureTicks = 5;
 constexpr int16_t kAimLeft = 145, kAimUp = 20;  // the dialog's corner from the robot's
 constexpr int kAimWidth = 90, kAimHeight = 70;
 constexpr uint8_t kAimBorder = 7;
-constexpr int kAimFrameInset = 2;
 constexpr int8_t kAimFrameColour = 14;
 constexpr int16_t kLegendX = 18, kLegendY = 12;
 constexpr const char* kBoomText = "BOOM!";
@@ -201,12 +201,7 @@ int16_t Bombs::RunBomb(int16_t x, int16_t y) {
   dialog.Init(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
               static_cast<uint16_t>(x + kAimWidth), static_cast<uint16_t>(y + kAimHeight), 0,
               kAimBorder);
-  dialog.Select();
-  const int maxX = dialog.GetMaxX(), maxY = dialog.GetMaxY();
-  gui_.ClearIn(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset, 0);
-  gui_.InvFrame3D(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset,
-                  kAimFrameColour);
-  gui_.Frame3D(0, 0, maxX, maxY, kAimFrameColour);
+  OpenFramedBox(gui_, dialog, NoteFrameInset, kAimFrameColour);
   panel_.DrawArrow(true, kLegendX, kLegendY);
   well_.ToGameWin();
   keys.ClrKey();

@@ -9,7 +9,6 @@
 #include "game/features/hidden_images_game.h"
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
-#include "game/flows/framed_box.h"
 #include "game/flows/music_menu.h"
 #include "game/records/record_messages.h"
 #include "game/records/saved_games.h"
@@ -20,6 +19,7 @@
 #include "game/sound/weapon.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
@@ -241,7 +241,7 @@ void LevelChange::finalSequence() {
   KeyboardInput& keys = gui.keys();
   Obj3DWindow box(gui);
   box.Init(kFinalX1, kFinalY1, kFinalX2, kFinalY2, 0, 7);
-  OpenFramedBox(gui, box);
+  OpenFramedBox(gui, box, NoteFrameInset, Obj3DGui::LightColor);
   graph.SetColor(kWhite);
   p_.font.Shadow = false;
   graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);

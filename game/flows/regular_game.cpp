@@ -2,7 +2,6 @@
 
 #include "game/features/control_robot.h"
 #include "game/flows/falling_piece.h"
-#include "game/flows/framed_box.h"
 #include "game/flows/level_change.h"
 #include "game/flows/music_menu.h"
 #include "game/flows/row_check.h"
@@ -13,6 +12,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
@@ -66,7 +66,7 @@ bool RegularGame::mayOverwrite() {
   Obj3DGui& gui = p_.gui;
   platform::Graph& graph = gui.graph();
   Obj3DWindow& box = p_.users.InfoA;
-  OpenFramedBox(gui, box);
+  OpenFramedBox(gui, box, NoteFrameInset, Obj3DGui::LightColor);
   graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   graph.SetColor(kYellow);
   graph.MoveTo(graph.GetX(), graph.GetY() + kFirstLineDrop);

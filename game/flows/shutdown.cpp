@@ -1,10 +1,10 @@
 #include "game/flows/shutdown.h"
 
 #include "game/features/robot.h"
-#include "game/flows/framed_box.h"
 #include "game/screens/info_screens.h"
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/menu_choice.h"
@@ -41,7 +41,7 @@ void ToEnd(Obj3DGui& gui) {
   graph.SetTextJustify(bgi::CenterText, bgi::TopText);
   Obj3DWindow box(gui);
   box.Init(150, 125, 470, 184, 0, 7);
-  OpenFramedBox(gui, box);
+  OpenFramedBox(gui, box, NoteFrameInset, Obj3DGui::LightColor);
   graph.SetColor(kYellow);
   const int first = graph.GetY() + kFirstLineDrop;
   graph.OutTextXY(kTextCentre, first, kInvitation);

@@ -8,6 +8,7 @@
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/read_font.h"
@@ -103,7 +104,6 @@ constexpr Coordinate kRowsLabel{395, 262};
 // The message box.
 constexpr int kBoxHalfHeight = 35;
 constexpr uint8_t kBoxBackground = 2, kBoxBorder = 7;
-constexpr int kBoxFrameInset = 2;
 constexpr int8_t kBoxFrameColour = 14;
 constexpr int kBoxTextIndent = 7;  // left of the box's middle
 constexpr int kBoxLine1 = 16, kBoxLine2 = 36;
@@ -309,12 +309,7 @@ void StatusPanel::flashBox(int16_t x, int16_t y, int16_t w, std::string_view s1,
   box.Init(static_cast<uint16_t>(x - h), static_cast<uint16_t>(y - kBoxHalfHeight),
            static_cast<uint16_t>(x + h), static_cast<uint16_t>(y + kBoxHalfHeight), kBoxBackground,
            kBoxBorder);
-  box.Select();
-  const int maxX = box.GetMaxX(), maxY = box.GetMaxY();
-  gui_.ClearIn(kBoxFrameInset, kBoxFrameInset, maxX - kBoxFrameInset, maxY - kBoxFrameInset, 0);
-  gui_.InvFrame3D(kBoxFrameInset, kBoxFrameInset, maxX - kBoxFrameInset, maxY - kBoxFrameInset,
-                  kBoxFrameColour);
-  gui_.Frame3D(0, 0, maxX, maxY, kBoxFrameColour);
+  OpenFramedBox(gui_, box, NoteFrameInset, kBoxFrameColour);
   box.GoViewPort();
   graph.SetTextJustify(bgi::CenterText, bgi::TopText);
   graph.MoveTo(0, 0);

@@ -4,6 +4,7 @@
 
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/read_font.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kBlack = 0;
 constexpr int kWhite = 15;
 constexpr int kYellow = 14;
-constexpr int kFrameInset = 2;
 constexpr int kMessageInset = 3;
 constexpr int kLinesDown = 5;
 constexpr int kFieldX = 16;
@@ -34,10 +34,7 @@ bool IsValidName(std::string_view name) {
 
 void FramePage(Obj3DGui& gui, Obj3DWindow& box) {
   box.ClearAll();
-  const int right = box.GetMaxX() - kFrameInset, bottom = box.GetMaxY() - kFrameInset;
-  box.ClearIn(kFrameInset, kFrameInset, right, bottom, kBlack);
-  gui.InvFrame3D(kFrameInset, kFrameInset, right, bottom, kWhite);
-  box.PopOut();
+  FrameBox(gui, box, NoteFrameInset, kWhite);
 }
 
 KeyType ReadNameOnPage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,

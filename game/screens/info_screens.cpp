@@ -5,6 +5,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
@@ -18,7 +19,6 @@ namespace game {
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kInset = 2;  // of the sunken frame inside the client area
 
 // --- Help pages
 
@@ -206,11 +206,7 @@ void InfoScreens::openBox(Obj3DWindow& box, const BoxShape& shape) {
   while (gui_.hams().AnyKey()) {
   }
   box.Init(shape.x1, shape.y1, shape.x2, shape.y2, shape.background, shape.border);
-  box.Select();
-  const int right = box.GetMaxX() - kInset, bottom = box.GetMaxY() - kInset;
-  box.ClearIn(kInset, kInset, right, bottom, kBlack);
-  gui_.InvFrame3D(kInset, kInset, right, bottom, shape.frame);
-  box.CPopOut(shape.frame);
+  OpenFramedBox(gui_, box, NoteFrameInset, shape.frame);
 }
 
 void InfoScreens::closeBox(Obj3DWindow& box) {
