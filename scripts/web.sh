@@ -16,9 +16,8 @@ cache=${ZORVANT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvant-web}
 command=${1:-build}
 # Emscripten's tools are JavaScript run by the machine's Node.
 export NODE_PATH=/usr/share/nodejs
-# Emscripten keeps the system libraries it compiles in its cache; a user who
-# cannot write Debian's gets one of their own.
-if [ ! -w /usr/share/emscripten/cache ]; then export EM_CACHE=$cache/emscripten; fi
+# Debian ships emscripten's system libraries prebuilt in a frozen cache, which every
+# user reads as it is (a user's own cache would be empty and refused).
 
 case $command in
   build | serve) "$root/scripts/install-deps.sh" emscripten dpkg-dev ;;
