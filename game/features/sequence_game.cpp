@@ -7,11 +7,11 @@
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
 #include "game/state/save_game_rec.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/animate.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 

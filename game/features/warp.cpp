@@ -6,8 +6,8 @@
 #include "game/play/status_panel.h"
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/menu_choice.h"
-#include "game/toolkit/string_ops.h"
 
 namespace game {
 

@@ -60,11 +60,7 @@ constexpr char kEscape = 27;
 class PadPlaysKeys {
  public:
   PadPlaysKeys(platform::Machine& machine, const KeyDefRec& k) : machine_(machine) {
-    const auto code = [](const KDStrType& key) { return std::string(key.text()); };
-    machine_.setPlayKeys(platform::PlayKeyTable{code(k.KDLeft), code(k.KDRight), code(k.KDDown),
-                                                code(k.KDDrop), code(k.KDBank), code(k.KDBoost),
-                                                code(k.KDWB), code(k.KDMB), code(k.KDSB),
-                                                code(k.KDGrid), code(k.KDPause)});
+    machine_.setPlayKeys(PlayKeyTableOf(k));
   }
   ~PadPlaysKeys() { machine_.setPlayKeys(std::nullopt); }
   PadPlaysKeys(const PadPlaysKeys&) = delete;

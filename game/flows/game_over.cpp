@@ -7,11 +7,11 @@
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/level.h"
 #include "platform/machine/machine.h"
 

@@ -55,8 +55,6 @@ constexpr std::array<FixedBinding, 2> kFixedBindings{{
     {"~;", PlayAction::Help},
 }};
 
-constexpr char kExtendedMark = '~';
-
 // Raw characters that turn the piece whatever the key table says.
 constexpr std::string_view kTurningCharacters = "L \r";
 
@@ -104,16 +102,7 @@ constexpr int kPausedX = 9, kPausedY = 2;
 constexpr int kPausedOnTicks = 19, kPausedOffTicks = 7;
 constexpr uint16_t kPoseTicks = 7, kAfterPauseTicks = 5;
 
-char UpCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
-
-std::string KeyCodeString(char first, char scan) {
-  if (first == 0) return {kExtendedMark, scan};
-  return std::string(1, UpCase(first));
-}
 
 std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view code) {
   for (const Binding& b : kBindings) {
@@ -123,6 +112,16 @@ std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view co
     if (b.code == code) return b.action;
   }
   return std::nullopt;
+}
+
+platform::PlayKeyTable PlayKeyTableOf(const KeyDefRec& keys) {
+  platform::PlayKeyTable table;
+  const auto bind = [&table](PlayAction action, const KDStrType& code) {
+    if (const auto keystroke = code.keystroke()) table.bind(action, *keystroke);
+  };
+  for (const Binding& b : kBindings) bind(b.action, keys.*b.key);
+  for (const FixedBinding& b : kFixedBindings) bind(b.action, KDStrType(b.code));
+  return table;
 }
 
 PlayKeys::PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
@@ -147,7 +146,8 @@ void PlayKeys::WhenKeyPressed(char& Key) {
   if (!keys.KeyPressed()) return;
   const char first = keys.ReadKey();
   Key = first == 0 ? keys.ReadKey() : first;
-  if (const auto action = BoundAction(s_.ZGame.KeyDef, KeyCodeString(first, Key))) {
+  const platform::Keystroke read{static_cast<uint8_t>(first), static_cast<uint8_t>(Key)};
+  if (const auto action = BoundAction(s_.ZGame.KeyDef, KDStrType::Of(read).text())) {
     perform(*action);
   } else if (!unboundKey(Key)) {
     return;

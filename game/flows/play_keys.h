@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/state/save_game_rec.h"
+#include "platform/machine/pad.h"
 
 namespace game {
 
@@ -22,32 +23,14 @@ class SBCls;
 class StatusPanel;
 class WellDrawing;
 
-// The actions of the keys during play, in the order in which a key's code
-// string is compared with the player's keys: the thirteen keys of the key
-// table, then Escape and F1, which no one can redefine.
-enum class PlayAction : uint8_t {
-  MoveLeft,
-  MoveRight,
-  StepDown,
-  DropPiece,
-  RotatePiece,
-  BoostPiece,
-  BankPiece,
-  ToggleGrid,
-  ToggleSound,
-  PauseGame,
-  FireWipeBomb,
-  FireSuperBomb,
-  MatchBomb,
-  LeaveGame,
-  Help,
-};
+using platform::PlayAction;
 
-// The key code string of a key read: "~" and the scan code's character when
-// the first character read is 0, else that character in upper case.
-std::string KeyCodeString(char first, char scan);
-// The action the first matching key of the table gives the code, if any.
+// The action the first matching key gives the code, if any: the thirteen
+// keys of the key table in the order the game compares them, then Escape and
+// F1, which no one can redefine.
 std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view code);
+// The keystrokes of those keys by their actions, for the machine's game pad.
+platform::PlayKeyTable PlayKeyTableOf(const KeyDefRec& keys);
 
 // The key pair that switches the hidden debug mode: a setting of the
 // program, by character code.

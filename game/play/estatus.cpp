@@ -4,8 +4,8 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
-#include "game/toolkit/string_ops.h"
 #include "platform/machine/machine.h"
 
 namespace game {

@@ -7,12 +7,12 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/framed_box.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/machine.h"
 

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "game/sound/muzix.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 
@@ -60,7 +60,6 @@ constexpr uint8_t kBackGround = 0, kBorder = 7;
 constexpr int kTextColour = 15;
 constexpr int kPromptX = 3, kPromptY = 2;
 constexpr char kRefusedKey = '~';
-constexpr char kExtendedMark = '~';
 constexpr uint8_t kAcceptNotes[] = {29, 22};
 
 }  // namespace
@@ -81,13 +80,9 @@ void KeyDefinition::readKeyInto(KDStrType& field) {
     gui_.muzix().Wrong();
     ch = keys.ReadKey();
   }
-  if (ch != 0) {
-    // A one-character code keeps its second byte as it was.
-    field.length = 1;
-    field.chars[0] = static_cast<uint8_t>(UpCase(ch));
-  } else {
-    field = KDStrType(std::string{kExtendedMark, keys.ReadKey()});
-  }
+  const char scan = ch == 0 ? keys.ReadKey() : ch;
+  // A one-character code keeps the second byte as it was.
+  field.assign(KDStrType::Of({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)}).text());
   for (uint8_t note : kAcceptNotes) gui_.muzix().Muz(note, 1, false);
   keys.ClrKey();
 }

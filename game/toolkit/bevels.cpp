@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string>
 
+#include "game/state/string_ops.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/memory_kinds.h"
-#include "game/toolkit/string_ops.h"
 #include "platform/dos/text_console.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 
 #include "game/sound/muzix.h"
 #include "game/sound/zdelay.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/memory_kinds.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/shapes.h"
 #include "platform/dos/text_console.h"
 #include "platform/machine/machine.h"

@@ -239,7 +239,7 @@ void Machine::hostFocus(bool focused) {
 void Machine::pauseForLostFocus() {
   if (!pauseForFocus_ || !pieceFalling_) return;
   pauseForFocus_ = false;
-  const auto pause = padKeys_.playKey(PlayAction::Pause);
+  const auto pause = padKeys_.playKey(PlayAction::PauseGame);
   if (!pause) return;
   hostKeyDown(pause->key, pause->mods, pause->layoutChar);
   hostKeyUp(pause->key);

@@ -57,7 +57,8 @@ std::string TextLine(int x, int y, int colour, std::string_view text, TextLook l
 }
 
 std::string KeyLine(uint8_t character, uint8_t scan) {
-  if (character == 0 || character == 0xE0) return "key ~" + std::to_string(scan);
+  if (platform::Keystroke{character, scan}.givesNoCharacter())
+    return "key ~" + std::to_string(scan);
   if (character > ' ' && character < 127) return std::string("key '") + char(character) + "'";
   return "key #" + std::to_string(character);
 }

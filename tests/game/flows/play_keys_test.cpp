@@ -19,16 +19,6 @@ namespace {
 
 // --- Key code strings and the table
 
-TEST(KeyCodeString, UpperCaseCharactersAndTheScanCodesOfExtendedKeys) {
-  EXPECT_EQ(KeyCodeString('s', 's'), "S");
-  EXPECT_EQ(KeyCodeString('S', 'S'), "S");
-  EXPECT_EQ(KeyCodeString('1', '1'), "1");
-  EXPECT_EQ(KeyCodeString(0, 'K'), "~K");
-  EXPECT_EQ(KeyCodeString(0, ';'), "~;");
-  EXPECT_EQ(KeyCodeString('\x1B', '\x1B'), "\x1B");
-  EXPECT_EQ(KeyCodeString('\xF7', '\xF7'), "\xF7") << "only a..z change case";
-}
-
 TEST(BoundAction, TheDefaultKeys) {
   KeyDefRec keys;
   ResetKeyDef(keys);
@@ -60,7 +50,36 @@ TEST(BoundAction, TheFirstMatchInTheTablesOrderWins) {
   EXPECT_EQ(BoundAction(keys, "\x1B"), PlayAction::PauseGame);
   // A definition in lower case never matches.
   keys.KDLeft = KDStrType("a");
-  EXPECT_EQ(BoundAction(keys, KeyCodeString('a', 'a')), std::nullopt);
+  EXPECT_EQ(BoundAction(keys, KDStrType::Of({'a', 0x1E}).text()), std::nullopt);
+}
+
+TEST(PlayKeyTableOf, EachActionGetsTheKeystrokeOfItsOwnKey) {
+  KeyDefRec keys;
+  ResetKeyDef(keys);
+  keys.KDLeft = KDStrType("A");
+  keys.KDSound = KDStrType("a");  // no keystroke gives it
+  const platform::PlayKeyTable table = PlayKeyTableOf(keys);
+  using enum PlayAction;
+  const std::vector<std::pair<PlayAction, std::optional<platform::Keystroke>>> expected{
+      {MoveLeft, platform::Keystroke{'a', 0}},
+      {MoveRight, platform::Keystroke{0, 0x4D}},
+      {StepDown, platform::Keystroke{0, 0x50}},
+      {DropPiece, platform::Keystroke{0, 0x51}},
+      {RotatePiece, platform::Keystroke{' ', 0}},
+      {BoostPiece, platform::Keystroke{0, 0x48}},
+      {BankPiece, platform::Keystroke{0, 0x47}},
+      {ToggleGrid, platform::Keystroke{0, 0x49}},
+      {ToggleSound, std::nullopt},
+      {PauseGame, platform::Keystroke{'p', 0}},
+      {FireWipeBomb, platform::Keystroke{'1', 0}},
+      {FireSuperBomb, platform::Keystroke{'3', 0}},
+      {MatchBomb, platform::Keystroke{'2', 0}},
+      {LeaveGame, platform::Keystroke{0x1B, 0}},
+      {Help, platform::Keystroke{0, 0x3B}},
+  };
+  for (const auto& [action, keystroke] : expected) {
+    EXPECT_EQ(table[action], keystroke) << static_cast<int>(action);
+  }
 }
 
 // --- The keys on the screen of play

@@ -1,4 +1,4 @@
-#include "game/toolkit/string_ops.h"
+#include "game/state/string_ops.h"
 
 #include <gtest/gtest.h>
 

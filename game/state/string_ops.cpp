@@ -1,14 +1,10 @@
-#include "game/toolkit/string_ops.h"
+#include "game/state/string_ops.h"
 
 #include <algorithm>
 
 namespace game {
 
 namespace {
-
-char LowerCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool StartsWord(char previous) {
   return previous == ' ' || previous == '.';
@@ -20,9 +16,13 @@ char UpCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+char LowCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string LowCaseStr(std::string_view s) {
   std::string result(s);
-  std::ranges::transform(result, result.begin(), LowerCase);
+  std::ranges::transform(result, result.begin(), LowCase);
   return result;
 }
 

@@ -8,6 +8,7 @@ namespace game {
 
 // Only "A".."Z" and "a".."z" ever change case.
 char UpCase(char c);
+char LowCase(char c);
 std::string LowCaseStr(std::string_view s);
 // Lower case with a capital first character.
 std::string Capital(std::string_view s);

@@ -1,18 +1,9 @@
-#include "game/state/save_game_rec.h"
+#include "game/state/game_state.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "game/state/game_state.h"
-
 namespace game {
 namespace {
-
-TEST(KDStrTypeTest, HoldsAtMostTwoCharacters) {
-  EXPECT_EQ(KDStrType("~KX").text(), "~K");
-  EXPECT_EQ(KDStrType("Q").length, 1);
-}
 
 TEST(GameStateTest, StartValues) {
   const GameState s;
