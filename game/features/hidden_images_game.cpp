@@ -49,10 +49,6 @@ constexpr CursorMove kCursorMoves[] = {
 };
 constexpr char kEnter = 13, kSpace = 32, kEscape = 27;
 
-uint8_t UpCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
 // --- Screen
 
 constexpr uint16_t kWindowLeft = 120, kWindowTop = 100, kWindowRight = 287, kWindowBottom = 227;
@@ -125,7 +121,7 @@ PairEntry& EntryAt(PairTable& table, uint8_t cell) {
 }
 
 uint8_t MoveCursor(uint8_t cell, uint8_t key) {
-  const uint8_t code = UpCase(key);
+  const auto code = static_cast<uint8_t>(UpCase(static_cast<char>(key)));
   const auto move = std::ranges::find_if(
       kCursorMoves, [&](const CursorMove& m) { return code == m.digit || code == m.scanCode; });
   if (move == std::end(kCursorMoves)) return cell;

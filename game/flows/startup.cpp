@@ -1,7 +1,6 @@
 #include "game/flows/startup.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/features/robot.h"
 #include "game/flows/falling_piece.h"
@@ -11,6 +10,7 @@
 #include "game/sound/weapon.h"
 #include "game/sound/zsb.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
@@ -73,7 +73,7 @@ CommandLine ReadSwitches(std::span<const std::string> parameters) {
     const std::string_view parameter = std::string_view(whole).substr(0, kParameterLength);
     if (parameter.empty() || parameter[0] != '/') continue;
     for (char c : parameter.substr(1, 2)) {
-      switch (std::toupper(static_cast<unsigned char>(c))) {
+      switch (UpCase(c)) {
         case 'S':
           line.SoundToggle = SOff;
           break;
