@@ -14,8 +14,9 @@ constexpr int16_t kFirstCredits = 1;
 }  // namespace
 
 std::optional<std::string> SaveFileName(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  return std::string(name) + ".SAV";
+  std::string file = std::string(name) + ".SAV";
+  if (name.empty() || !platform::isPlainFileName(file)) return std::nullopt;
+  return file;
 }
 
 std::optional<SaveGameRec> ReadSaveFile(std::span<const uint8_t> file) {

@@ -14,9 +14,10 @@ class Dos;
 
 namespace game {
 
-// The save file of a player: the name followed by ".SAV". An empty name has
-// none (DOS could not create ".SAV"), so nothing is ever saved, loaded or
-// deleted under it.
+// The save file of a player: the name followed by ".SAV". A name that cannot
+// name a file of the game's folder has none (empty: DOS could not create
+// ".SAV"; too long for a file name; a separator or a control character in
+// it), so nothing is ever saved, loaded or deleted under it.
 std::optional<std::string> SaveFileName(std::string_view name);
 
 // The record a save file holds: its first record's worth, when it has that

@@ -145,8 +145,11 @@ int16_t UserScr::ContinueUserInfo() {
   InfoA.Select();
   FramePage(gui_, InfoA);
   showCurrentName();
-  const int16_t answer =
+  int16_t answer =
       menus_.MenuChoice(kMenuX, kMenuY, kMenuW, "Okay to use this name?", "Yes|No|Cancel", Yes);
+  // A game under a name that names no save file could never be saved: Yes
+  // on such a name (the empty one of a first run) asks for a name as No does.
+  if (answer == Yes && !SaveFileName(UserName)) answer = No;
   if (answer == Cancel || (answer == No && !askForName())) {
     InfoA.Close();
     return -1;

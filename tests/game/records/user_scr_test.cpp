@@ -226,12 +226,31 @@ TEST_F(PlayerNameTest, CancelAndEscapeLeaveTheRememberedName) {
   EXPECT_EQ(remembered(), "BOB\r\n");
 }
 
-TEST_F(PlayerNameTest, NoRememberedNameIsTheEmptyNameWhichHasNoSave) {
+// Yes on a name that names no save file (none remembered on a first run, one
+// too long for a file name, one with a separator) asks for a name as No does:
+// a game under it could never be saved.
+TEST_F(PlayerNameTest, YesOnANameThatCannotNameASaveAsksForAName) {
   WriteBytes(path(".SAV"), std::vector<uint8_t>(873, 0));
-  answer(1);
-  EXPECT_EQ(rig.users.ContinueUserInfo(), 0);
-  EXPECT_EQ(rig.users.UserName, "");
-  EXPECT_EQ(remembered(), "\r\n");
+  for (const std::string& unusable : {std::string(), std::string(252, 'A'), std::string("a/b")}) {
+    if (unusable.empty()) {
+      std::filesystem::remove(path("UINFO.Dat"));
+    } else {
+      remember(unusable + "\r\n");
+    }
+    bool askedForName = false;
+    std::function<void()> watch = [&] {
+      askedForName = askedForName ||
+                     TextMismatches(rig.screen(), 172, 144 + 55, "Enter your name :", 14, 0) == 0;
+      rig.machine.whenWaiting(watch);
+    };
+    rig.machine.whenWaiting(watch);
+    rig.machine.typeTextWhenWaiting("\r");  // Yes
+    rig.machine.typeTextWhenWaiting(std::string(unusable.size(), '\b') + "ANN\r");
+    EXPECT_EQ(rig.users.ContinueUserInfo(), 0) << unusable.size();
+    EXPECT_TRUE(askedForName) << unusable.size();
+    EXPECT_EQ(rig.users.UserName, "ANN");
+    EXPECT_EQ(remembered(), "ANN\r\n");
+  }
 }
 
 TEST_F(PlayerNameTest, TheRememberedNameIsTakenUntested) {
