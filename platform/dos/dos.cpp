@@ -192,8 +192,7 @@ bool Dos::emptyFile(std::string_view name) {
   std::error_code ec;
   const bool exists = std::filesystem::is_regular_file(*path, ec);
   if (exists ? isReadOnly(*path) : machine_.faults().folderReadOnly) return false;
-  Descriptor fd(
-      ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  Descriptor fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   return fd.open() && fd.close();
 }
 
