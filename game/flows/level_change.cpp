@@ -18,6 +18,7 @@
 #include "game/screens/score_list.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
@@ -144,7 +145,7 @@ void LevelChange::ChangeLevel() {
   if (SoundOn(p_.gui)) p_.gui.weapon().Wind();
   if (EndsAWorld(s.ZGame.GLevel)) recordWorldScore();
   if (s.Escaped) return;
-  ++s.ZGame.GLevel;
+  AddWrapping(s.ZGame.GLevel, 1);
   payBonuses();
   if (s.ZGame.GLevel == kFirstLevelOfWorld2) sayWorldOneDone();
   if (s.ZGame.GLevel == kAfterTheLastLevel) return endTheGame();
@@ -176,9 +177,9 @@ void LevelChange::payBonuses() {
   p_.gui.keys().ClrKey();
   int16_t points = kPresetBonusPoints, energy = 0;
   if (!playBonusGame(points, energy)) points = energy = 0;
-  game.TEnergy = static_cast<int16_t>(game.TEnergy + energy);
+  AddWrapping(game.TEnergy, energy);
   p_.energy.Ener2Weap();
-  game.TScore += points;
+  AddWrapping(game.TScore, points);
   p_.panel.UpdateScore();
 }
 
@@ -231,7 +232,7 @@ void LevelChange::endTheGame() {
   finalSequence();
   SaveGameRec& game = p_.state.ZGame;
   game.GLevel = MaxW2Level;
-  game.TScore -= kFinalPenalty;
+  AddWrapping(game.TScore, -kFinalPenalty);
   p_.saves.WipeGame(p_.UserName);
 }
 

@@ -141,6 +141,7 @@ SaveGameRec ShellRig::savedGame(std::string_view name, int32_t level) {
   InitGame2Start(g);
   ResetKeyDef(g.KeyDef);
   g.GLevel = level;
+  g.BSpeed = 6;  // as a level's conditions set it
   g.TScore = 5000;
   g.Bank = 1;
   g.Booster = 2;
