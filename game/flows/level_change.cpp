@@ -9,6 +9,7 @@
 #include "game/features/hidden_images_game.h"
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/framed_box.h"
 #include "game/flows/music_menu.h"
 #include "game/records/record_messages.h"
@@ -167,6 +168,11 @@ void LevelChange::recordWorldScore() {
   p_.scores.LoadScore();
   p_.scores.InsertUser(p_.UserName, game.GLevel, game.TScore);
   p_.scores.SaveScore();
+  // The last level's score is in: the game is over, whatever comes before
+  // its end.
+  if (game.GLevel == MaxW2Level && !p_.state.Escaped) {
+    p_.closeDuty.OweWork([this] { p_.saves.WipeGame(p_.UserName); });
+  }
   p_.lists.ToScoreList();
   HHide(p_.gui.hams());
 }
@@ -233,6 +239,7 @@ void LevelChange::endTheGame() {
   SaveGameRec& game = p_.state.ZGame;
   game.GLevel = MaxW2Level;
   AddWrapping(game.TScore, -kFinalPenalty);
+  p_.closeDuty.Clear();
   p_.saves.WipeGame(p_.UserName);
 }
 
@@ -265,6 +272,7 @@ void LevelChange::finalSequence() {
 }
 
 void LevelChange::saveMessage() {
+  oweTheSave();
   Obj3DGui& gui = p_.gui;
   platform::Graph& graph = gui.graph();
   RobotObj& robot = p_.robot;
@@ -371,7 +379,13 @@ void LevelChange::buildLevel() {
 
 bool LevelChange::saveGame() {
   p_.state.ZGame.Board = p_.state.Board;
-  return p_.saves.SaveGame(p_.state.ZGame);
+  return p_.closeDuty.Save(p_.state.ZGame);
+}
+
+void LevelChange::oweTheSave() {
+  SaveGameRec game = p_.state.ZGame;
+  game.Board = p_.state.Board;
+  p_.closeDuty.OweSave(game);
 }
 
 void LevelChange::typeLine(std::string_view line) {

@@ -12,6 +12,7 @@
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
 #include "game/features/warp.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/continue_game.h"
 #include "game/flows/falling_piece.h"
 #include "game/flows/game_over.h"
@@ -133,7 +134,9 @@ class Game {
   HiddenImagesGame hiddenImages;
   EndScreen endScreen;
 
-  // --- Play: the features and the flows of a game in progress
+  // --- Play: the features and the flows of a game in progress, and what
+  // a close of the window owes them
+  CloseDuty closeDuty;
   SpeakerPieceSounds pieceSounds;
   ArithmeticGame arithmetic;
   EnergyConversion energy;

@@ -97,4 +97,10 @@ void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16
   for (const Cell& c : piece.used()) EraseBlock(s, painter, c.x, c.y);
 }
 
+BoardType WellWithout(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase) {
+  BoardType well = s.Board;
+  for (const Cell& c : pieceCells(s, x, y, shape, phase).used()) well(c.x, c.y) = Empty;
+  return well;
+}
+
 }  // namespace game
