@@ -253,6 +253,7 @@ TEST_F(WindowCloseTest, AtAGameOverTheBookkeepingIsFinishedFirst) {
   };
   for (const auto& c : cases) {
     ShellRig one;
+    bool closedAtTheTitle = false;
     SaveGameRec last = one.savedGame("OLA", 3);
     last.ContinueCred = c.credits;
     one.writeSave("OLA", last);
@@ -268,11 +269,20 @@ TEST_F(WindowCloseTest, AtAGameOverTheBookkeepingIsFinishedFirst) {
         When(
             one, [&] { return one.game.InfoWin.Opened; }, [&] { CloseWindow(one); });
       } else {
+        // The next piece finds no room: "GAME OVER" is shot onto the screen.
+        const uint32_t pieces = one.game.fallingPiece.Pieces();
         When(
-            one, [&] { return one.s.Escaped; }, [&] { CloseWindow(one); });
+            one, [&] { return one.game.fallingPiece.Pieces() > pieces; },
+            [&] {
+              one.after(300'000, [&] {
+                closedAtTheTitle = !one.s.Escaped;
+                CloseWindow(one);
+              });
+            });
       }
     });
     EXPECT_EQ(one.run(), 0) << c.when;
+    EXPECT_EQ(closedAtTheTitle, !c.atTheScoreList) << c.when;
     const auto table = ReadScoreFile(one.fileBytes("SCORE.HSC"));
     ASSERT_TRUE(table) << c.when;
     EXPECT_EQ((*table)[0].Name, "OLA") << c.when;
@@ -287,6 +297,46 @@ TEST_F(WindowCloseTest, AtAGameOverTheBookkeepingIsFinishedFirst) {
     restored.ContinueCred = 0;
     EXPECT_EQ(*saved, restored) << c.when << ": the level's start with one credit less";
   }
+}
+
+// The last level's score is in the table: the game is over, and a close
+// before its final sequence ends deletes the save as the end would.
+TEST_F(WindowCloseTest, AfterTheLastLevelsScoreTheSaveIsDeleted) {
+  rig.savedGame("EVE", MaxW2Level);
+  rig.continueGame([&] {
+    rig.finishLevel();
+    When(
+        rig, [&] { return rig.game.InfoWin.Opened; }, [&] { closeWindow(); });
+  });
+  expectEndedCleanly(rig.run());
+  const auto table = ReadScoreFile(rig.fileBytes("SCORE.HSC"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ((*table)[0].Name, "EVE");
+  EXPECT_FALSE(rig.fileExists("EVE.SAV"));
+}
+
+// Once the game has gone back to the menu a close owes it nothing, so the
+// next player's name never receives it.
+TEST_F(WindowCloseTest, AfterTheGameACloseOwesItNothing) {
+  std::vector<uint8_t> left;
+  rig.newGame("ANN", false, [&] {
+    scoreAndMove();
+    rig.after(300'000, [&] {
+      rig.machine.pressKey(rig.machine.micros(), keys::Escape);
+      rig.atMenu([&] {
+        left = rig.fileBytes("ANN.SAV");
+        // "Start New Game" (still highlighted) at level 1, another name.
+        rig.type({keys::Enter, keys::Enter, keys::Enter, keys::Down, keys::Enter});
+        rig.typeText("\b\b\bBEA");
+        When(
+            rig, [&] { return rig.game.users.UserName == "BEA"; }, [&] { closeWindow(); });
+      });
+    });
+  });
+  expectEndedCleanly(rig.run());
+  EXPECT_FALSE(rig.fileExists("BEA.SAV"));
+  EXPECT_EQ(rig.fileBytes("ANN.SAV"), left);
+  EXPECT_EQ(rig.readSave("ANN")->TScore, 207);
 }
 
 TEST_F(WindowCloseTest, InTheMenuTheProgramEndsAtOnce) {
