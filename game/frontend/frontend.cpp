@@ -166,6 +166,7 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
     return answer->exitCode;
   }
   const GameOptions& options = std::get<GameOptions>(parsed);
+  platform::Machine::CloseOnTerminationSignals();
   const platform::PortPaths paths = platform::PortPathsOfEnvironment();
   Run run;
   try {
