@@ -30,7 +30,7 @@ Game::Game(platform::Machine& machine_, const GameSetup& setup)
       InfoWin(gui),
       Verif(gui),
       CLWin(gui),
-      users(gui, font, menus, dos, console),
+      users(gui, font, menus, dos, console, *setup.complaints),
       saves(dos, users.UserName),
       scores(gui, font, dos),
       keyDialog(gui, font, menus),

@@ -61,6 +61,7 @@ namespace game {
 struct GameSetup {
   std::filesystem::path directory;        // the working directory: data files, saves, scores
   std::ostream* textMirror = &std::cout;  // where the text screen's lines also go
+  std::ostream* complaints = &std::cerr;  // the plain lines for a Linux player
   // The source of R(n); the game's own generator when none is given.
   RandomSource* random = nullptr;
   // The key pair that switches the hidden debug mode during play.

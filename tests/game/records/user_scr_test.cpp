@@ -80,6 +80,7 @@ TEST_F(FileCheckTest, AllFilesThereSaysNothing) {
   putAllBut("");
   EXPECT_EQ(exitCode(), -1);
   EXPECT_EQ(rig.consoleText.str(), "");
+  EXPECT_EQ(rig.complaints.str(), "");
   EXPECT_TRUE(rig.machine.toneLog().empty());
 }
 
@@ -97,6 +98,11 @@ TEST_F(FileCheckTest, AMissingFileStopsTheProgramWithItsMessage) {
       code = exit.code;
     }
     EXPECT_EQ(code, 1) << missing;
+    EXPECT_EQ(fresh.complaints.str(), "ZORVANT_II: the data file " + std::string(missing) +
+                                          " is missing from " + dir.path().string() +
+                                          "; start the game with the command zorvant, which "
+                                          "brings the data files into the player's game folder\n")
+        << "one plain line for a Linux player";
     EXPECT_EQ(fresh.consoleText.str(),
               "\n\aOne or more files missing!\nCannot run program!\nTerminating...\n"
               "** WINDOWS USERS! **\n\n   If you are trying to run Zorvant\n"

@@ -34,7 +34,10 @@ void CopyDataFiles(const fs::path& to) {
 }  // namespace
 
 ShellRig::ShellRig()
-    : game(machine, {.directory = directory.path(), .textMirror = &console, .random = &random}) {
+    : game(machine, {.directory = directory.path(),
+                     .textMirror = &console,
+                     .complaints = &complaints,
+                     .random = &random}) {
   CopyDataFiles(directory);
   machine.setTimeLimit(kTimeLimitMicros);
 }

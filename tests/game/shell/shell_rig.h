@@ -96,6 +96,7 @@ struct ShellRig {
   platform::HeadlessMachine machine;
   PascalRandom random{1};
   std::ostringstream console;
+  std::ostringstream complaints;  // standard error's plain lines
   Game game;
   GameState& s = game.state;
 
