@@ -35,10 +35,11 @@ ProgramAnswer failure(const std::string& message) {
 // line of its own when the option reaches into it.
 std::string column(std::string left, std::string_view right) {
   constexpr size_t kWidth = 28, kGap = 2;
-  if (left.size() + kGap > kWidth)
+  if (left.size() + kGap > kWidth) {
     left += "\n  " + std::string(kWidth, ' ');
-  else
+  } else {
     left.resize(kWidth, ' ');
+  }
   return "  " + left + std::string(right) + "\n";
 }
 
