@@ -99,7 +99,8 @@ void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16
 
 BoardType WellWithout(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase) {
   BoardType well = s.Board;
-  for (const Cell& c : pieceCells(s, x, y, shape, phase).used()) well(c.x, c.y) = Empty;
+  const auto piece = pieceCells(s, x, y, shape, phase);
+  for (const Cell& c : piece.used()) well(c.x, c.y) = Empty;
   return well;
 }
 
