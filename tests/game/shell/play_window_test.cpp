@@ -194,9 +194,9 @@ int SavedCells(const std::vector<uint8_t>& save) {
 // program ends at once, with exit code 0 either way.
 TEST(PlayWindow, ASignalClosesTheGameAsItsWindowsCloseDoes) {
   if (std::getenv("ZORVANT_NO_DISPLAY")) GTEST_SKIP() << "ZORVANT_NO_DISPLAY is set";
+  XWindow window;
+  ASSERT_TRUE(window.connected()) << "no display: run under xvfb-run";
   for (const int signal : {SIGHUP, SIGTERM}) {
-    XWindow window;
-    ASSERT_TRUE(window.connected()) << "no display: run under xvfb-run";
     testsupport::TestDirectory home;
     PlayCommand play(home.path());
     play.start(home.path());
