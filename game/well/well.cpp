@@ -97,4 +97,11 @@ void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16
   for (const Cell& c : piece.used()) EraseBlock(s, painter, c.x, c.y);
 }
 
+BoardType WellWithout(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase) {
+  BoardType well = s.Board;
+  const auto piece = pieceCells(s, x, y, shape, phase);
+  for (const Cell& c : piece.used()) well(c.x, c.y) = Empty;
+  return well;
+}
+
 }  // namespace game
