@@ -1,6 +1,7 @@
 #include "game/features/energy.h"
 
 #include "game/play/status_panel.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/menu_choice.h"
 
@@ -64,7 +65,7 @@ EnergyConversion::EnergyConversion(GameState& state, StatusPanel& panel, MenuCho
 void EnergyConversion::Ener2Weap() {
   const EnergyOffer* offer = EnergyOfferFor(s_.ZGame.GLevel, s_.ZGame.TEnergy);
   if (offer == nullptr) return;
-  s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy - offer->cost);
+  AddWrapping(s_.ZGame.TEnergy, -offer->cost);
   grant(*offer, menus_.MenuChoice(kMenuX, kMenuY, kMenuWidth, kMenuTitle, offer->choices, 1));
 }
 
@@ -81,7 +82,7 @@ void EnergyConversion::grant(const EnergyOffer& offer, int16_t choice) {
 }
 
 void EnergyConversion::Energy2Score() {
-  s_.ZGame.TScore += EnergyPayout(s_.ZGame.TEnergy);
+  AddWrapping(s_.ZGame.TScore, EnergyPayout(s_.ZGame.TEnergy));
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "game/play/status_panel.h"
 #include "game/sound/muzix.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/state/string_ops.h"
 #include "game/toolkit/menu_choice.h"
@@ -72,7 +73,7 @@ void Warps::bonus(int16_t points) {
 }
 
 void Warps::CountClear() {
-  if (CountsForWarp(s_.ZGame.GLevel)) ++s_.Warp;
+  if (CountsForWarp(s_.ZGame.GLevel)) AddWrapping(s_.Warp, 1);
 }
 
 void Warps::CheckWarps() {

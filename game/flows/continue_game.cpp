@@ -57,8 +57,7 @@ GameLoad SavedGameContinue::loadSavedGame() {
   SetVarByLevel(s, p_.random);
   // The level's conditions changed what the save holds.
   p_.saves.LoadGame(p_.users.UserName, game);
-  if (game.GLevel > MaxLevel) {
-    // World 2 changes the well's width and speed during a level.
+  if (CarriesItsWell(game)) {
     s.GameIconX = game.Width;
     s.GlbDelay = game.BSpeed;
     s.rbuf = game.RBuf;

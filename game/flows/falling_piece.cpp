@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/features/robot.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/game_over.h"
 #include "game/flows/piece.h"
 #include "game/flows/play_keys.h"
@@ -101,7 +102,7 @@ int16_t SpawnColumn(uint8_t gameIconX) {
 
 FallingPiece::FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
                            RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
-                           GameOverFlow& gameOver)
+                           GameOverFlow& gameOver, CloseDuty& closeDuty)
     : gui_(gui),
       s_(state),
       random_(random),
@@ -110,7 +111,8 @@ FallingPiece::FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random
       sounds_(sounds),
       keys_(keys),
       rows_(rows),
-      gameOver_(gameOver) {}
+      gameOver_(gameOver),
+      closeDuty_(closeDuty) {}
 
 void FallingPiece::OpenWell() {
   s_.BankFull = false;
@@ -132,6 +134,7 @@ void FallingPiece::StartBlock() {
     }
     DrawPiece(s_, well_);
     do {
+      oweGameWithoutPiece();
       {
         const PadPlaysKeys pad(gui_.machine(), s_.ZGame.KeyDef);
         TimeDelay();
@@ -143,10 +146,12 @@ void FallingPiece::StartBlock() {
           s_.Escaped = false;
           return;
         }
+        oweGameAsItIs();
       }
     } while (Key != kEscape && !s_.NewBlock);
     // Once more for the same piece: the row check is safe to repeat.
     rows_.CheckRow();
+    if (!s_.NextLevel) oweGameAsItIs();
     if (Key == kEscape) {
       s_.Escaped = true;
       return;
@@ -219,9 +224,24 @@ bool FallingPiece::fallStep() {
 
 void FallingPiece::comeToRest() {
   s_.NewBlock = true;
+  oweGameAsItIs();
   gui_.muzix().Muz(kRestHigh, 1, false);
   gui_.muzix().Muz(kRestLow, 1, false);
   gui_.keys().ClrKey();
+}
+
+void FallingPiece::oweGameWithoutPiece() {
+  if (!s_.ZorvRegGame) return;
+  SaveGameRec game = s_.ZGame;
+  game.Board = WellWithoutPiece(s_);
+  closeDuty_.OweSave(game);
+}
+
+void FallingPiece::oweGameAsItIs() {
+  if (!s_.ZorvRegGame) return;
+  SaveGameRec game = s_.ZGame;
+  game.Board = s_.Board;
+  closeDuty_.OweSave(game);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 namespace game {
 
 struct GameState;
+class CloseDuty;
 class GameOverFlow;
 class Obj3DGui;
 class PieceSounds;
@@ -31,11 +32,17 @@ inline constexpr int16_t SpawnRow = -4;
 // ticks once it is inside the well (15 ms a row above it) while the keys act
 // between the steps; when it rests the full rows go. BlockDelay counts the
 // ticks to the next fall step across pieces and keys.
+//
+// In a regular game a close of the window saves the game as it stood before
+// the key being carried out (pause, help, a bomb aimed or going off
+// included): as Escape saves it, the well without the falling piece; from the
+// moment a piece comes to rest until the next one falls, with that piece in
+// the well, as it stood when it came to rest or once its rows were checked.
 class FallingPiece {
  public:
   FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
                RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
-               GameOverFlow& gameOver);
+               GameOverFlow& gameOver, CloseDuty& closeDuty);
 
   // The well drawn afresh for a game's first piece: bank and game over
   // cleared, the level's pace taken, the mouse pointer hidden.
@@ -63,6 +70,10 @@ class FallingPiece {
   // One fall step; false when the piece came to rest instead.
   bool fallStep();
   void comeToRest();
+  // What a close saves from now on in a regular game: ZGame with the well
+  // without the falling piece / with the well as it is.
+  void oweGameWithoutPiece();
+  void oweGameAsItIs();
 
   Obj3DGui& gui_;
   GameState& s_;
@@ -73,6 +84,7 @@ class FallingPiece {
   PlayKeys& keys_;
   RowCheck& rows_;
   GameOverFlow& gameOver_;
+  CloseDuty& closeDuty_;
   bool falling_ = false;
   uint32_t pieces_ = 0;
 };

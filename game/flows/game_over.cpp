@@ -1,5 +1,6 @@
 #include "game/flows/game_over.h"
 
+#include "game/flows/close_duty.h"
 #include "game/play/status_panel.h"
 #include "game/records/saved_games.h"
 #include "game/records/score_b.h"
@@ -30,7 +31,8 @@ constexpr uint16_t kEndTicks = 20;
 
 GameOverFlow::GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random,
                            LetterTiles& tiles, StatusPanel& panel, ScoreB& scores,
-                           ScoreLists& lists, ZSaveG& saves, const std::string& UserName)
+                           ScoreLists& lists, ZSaveG& saves, const std::string& UserName,
+                           CloseDuty& closeDuty)
     : gui_(gui),
       s_(state),
       random_(random),
@@ -39,10 +41,18 @@ GameOverFlow::GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random
       scores_(scores),
       lists_(lists),
       saves_(saves),
-      userName_(UserName) {}
+      userName_(UserName),
+      closeDuty_(closeDuty) {}
 
 void GameOverFlow::PieceGameOver(char& Key) {
   KeyboardInput& keys = gui_.keys();
+  const bool regular = s_.ZorvRegGame;
+  if (regular) {
+    closeDuty_.OweWork([this] {
+      enterScore();
+      settleTheSave();
+    });
+  }
   gui_.FullPort();
   while (keys.KeyPressed()) Key = keys.ReadKey();
   keys.ClrKey();
@@ -50,15 +60,20 @@ void GameOverFlow::PieceGameOver(char& Key) {
   gui_.machine().delay(kTitleMillis);
   gui_.muzix().HClick();
   s_.Escaped = true;
-  if (s_.ZorvRegGame) enterScore();
+  if (regular) {
+    enterScore();
+    closeDuty_.OweWork([this] { settleTheSave(); });
+    lists_.ToScoreList();
+  }
   HHide(gui_.hams());
   s_.GameOver = true;
-  if (s_.ZorvRegGame) {
+  if (regular) {
     if (s_.ZGame.ContinueCred > 0) {
-      useContinueCredit();
-    } else {
-      saves_.WipeGame(userName_);
+      panel_.FlashD(kBoxX, kBoxY, kBoxWidth,
+                    "Continue Credits:", ToStr(s_.ZGame.ContinueCred) + " Left!", kCreditsTicks);
     }
+    closeDuty_.Clear();
+    settleTheSave();
   }
   gui_.muzix().Timer(kEndTicks);
   random_.Randomize(ClockSeedOf(gui_.machine()));
@@ -69,12 +84,17 @@ void GameOverFlow::enterScore() {
   scores_.LoadScore();
   scores_.InsertUser(userName_, s_.ZGame.GLevel, s_.ZGame.TScore);
   scores_.SaveScore();
-  lists_.ToScoreList();
+}
+
+void GameOverFlow::settleTheSave() {
+  if (s_.ZGame.ContinueCred > 0) {
+    useContinueCredit();
+  } else {
+    saves_.WipeGame(userName_);
+  }
 }
 
 void GameOverFlow::useContinueCredit() {
-  panel_.FlashD(kBoxX, kBoxY, kBoxWidth,
-                "Continue Credits:", ToStr(s_.ZGame.ContinueCred) + " Left!", kCreditsTicks);
   // A damaged save cannot be restored: the game ends as one without credits,
   // but the file stays for the player to see.
   if (saves_.LoadGame(userName_, s_.ZGame) == GameLoad::Damaged) return;

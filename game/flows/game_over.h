@@ -5,6 +5,7 @@
 namespace game {
 
 struct GameState;
+class CloseDuty;
 class LetterTiles;
 class Obj3DGui;
 class RandomSource;
@@ -19,18 +20,21 @@ class GameOverFlow {
   // `UserName` is the current player.
   GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random, LetterTiles& tiles,
                StatusPanel& panel, ScoreB& scores, ScoreLists& lists, ZSaveG& saves,
-               const std::string& UserName);
+               const std::string& UserName, CloseDuty& closeDuty);
 
   // "GAME OVER", and GameOver and Escaped set. A regular game enters its
   // score in the high score table and shows it; then, with a continue credit
   // left, the save of the level's start is restored with one credit less,
   // else the player's save is deleted. A short game touches no record. Every
   // waiting key is read into `Key` first; the random generator is seeded
-  // afresh at the end.
+  // afresh at the end. A close of the window on the way does the records'
+  // part that is still to come (the score, the credit or the deletion).
   void PieceGameOver(char& Key);
 
  private:
   void enterScore();
+  // The credit taken or the save deleted.
+  void settleTheSave();
   void useContinueCredit();
 
   Obj3DGui& gui_;
@@ -42,6 +46,7 @@ class GameOverFlow {
   ScoreLists& lists_;
   ZSaveG& saves_;
   const std::string& userName_;
+  CloseDuty& closeDuty_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/features/hidden_images_game.h"
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/music_menu.h"
 #include "game/records/record_messages.h"
 #include "game/records/saved_games.h"
@@ -17,6 +18,7 @@
 #include "game/screens/score_list.h"
 #include "game/sound/muzix.h"
 #include "game/sound/weapon.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/framed_box.h"
@@ -144,7 +146,7 @@ void LevelChange::ChangeLevel() {
   if (SoundOn(p_.gui)) p_.gui.weapon().Wind();
   if (EndsAWorld(s.ZGame.GLevel)) recordWorldScore();
   if (s.Escaped) return;
-  ++s.ZGame.GLevel;
+  AddWrapping(s.ZGame.GLevel, 1);
   payBonuses();
   if (s.ZGame.GLevel == kFirstLevelOfWorld2) sayWorldOneDone();
   if (s.ZGame.GLevel == kAfterTheLastLevel) return endTheGame();
@@ -166,6 +168,11 @@ void LevelChange::recordWorldScore() {
   p_.scores.LoadScore();
   p_.scores.InsertUser(p_.UserName, game.GLevel, game.TScore);
   p_.scores.SaveScore();
+  // The last level's score is in: the game is over, whatever comes before
+  // its end.
+  if (game.GLevel == MaxW2Level && !p_.state.Escaped) {
+    p_.closeDuty.OweWork([this] { p_.saves.WipeGame(p_.UserName); });
+  }
   p_.lists.ToScoreList();
   HHide(p_.gui.hams());
 }
@@ -176,9 +183,9 @@ void LevelChange::payBonuses() {
   p_.gui.keys().ClrKey();
   int16_t points = kPresetBonusPoints, energy = 0;
   if (!playBonusGame(points, energy)) points = energy = 0;
-  game.TEnergy = static_cast<int16_t>(game.TEnergy + energy);
+  AddWrapping(game.TEnergy, energy);
   p_.energy.Ener2Weap();
-  game.TScore += points;
+  AddWrapping(game.TScore, points);
   p_.panel.UpdateScore();
 }
 
@@ -231,7 +238,8 @@ void LevelChange::endTheGame() {
   finalSequence();
   SaveGameRec& game = p_.state.ZGame;
   game.GLevel = MaxW2Level;
-  game.TScore -= kFinalPenalty;
+  AddWrapping(game.TScore, -kFinalPenalty);
+  p_.closeDuty.Clear();
   p_.saves.WipeGame(p_.UserName);
 }
 
@@ -264,6 +272,7 @@ void LevelChange::finalSequence() {
 }
 
 void LevelChange::saveMessage() {
+  oweTheSave();
   Obj3DGui& gui = p_.gui;
   platform::Graph& graph = gui.graph();
   RobotObj& robot = p_.robot;
@@ -370,7 +379,13 @@ void LevelChange::buildLevel() {
 
 bool LevelChange::saveGame() {
   p_.state.ZGame.Board = p_.state.Board;
-  return p_.saves.SaveGame(p_.state.ZGame);
+  return p_.closeDuty.Save(p_.state.ZGame);
+}
+
+void LevelChange::oweTheSave() {
+  SaveGameRec game = p_.state.ZGame;
+  game.Board = p_.state.Board;
+  p_.closeDuty.OweSave(game);
 }
 
 void LevelChange::typeLine(std::string_view line) {

@@ -12,6 +12,7 @@ namespace game {
 
 struct GameState;
 class Bombs;
+class CloseDuty;
 class EndScreen;
 class EnergyConversion;
 class HiddenImagesGame;
@@ -58,6 +59,7 @@ class LevelChange {
     HiddenImagesGame& hiddenImages;
     EndScreen& endScreen;
     ZSaveG& saves;
+    CloseDuty& closeDuty;
     Obj3DWindowHead& Verif;
     Obj3DWindowHead& CLWin;
     RobotObj& robot;
@@ -72,6 +74,8 @@ class LevelChange {
   // NextLevel has been raised: the level just finished is GLevel. After an
   // Escape only the world's high score is taken. Finishing the last level
   // plays the final sequence, deletes the save and leaves Escaped set.
+  // A close of the window once a save has begun writes it first; once the
+  // last level's score is in the table, it deletes the save.
   void ChangeLevel();
 
  private:
@@ -93,6 +97,8 @@ class LevelChange {
   void buildLevel();
   // ZGame with the well as it is, to the player's save file.
   bool saveGame();
+  // The same as a close would write it from now on.
+  void oweTheSave();
   void typeLine(std::string_view line);
 
   Parts p_;

@@ -18,6 +18,10 @@ inline void ErasePiece(GameState& s, CellPainter& painter) {
 inline void DrawPiece(GameState& s, CellPainter& painter) {
   ZorvantShape(s, painter, s.ZX, s.ZY, s.ZShape, PiecePhase(s), s.CurrBlkData);
 }
+// The well without the piece: Board as a save of the game holds it.
+inline BoardType WellWithoutPiece(const GameState& s) {
+  return WellWithout(s, s.ZX, s.ZY, s.ZShape, PiecePhase(s));
+}
 // Whether the piece, standing where it is, would fit at (x, y).
 inline Fit PieceMovesTo(const GameState& s, int16_t x, int16_t y) {
   return TestZShape(s, x, y, s.ZX, s.ZY, s.ZShape, PiecePhase(s));

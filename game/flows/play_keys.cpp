@@ -12,6 +12,7 @@
 #include "game/sound/muzix.h"
 #include "game/sound/zdelay.h"
 #include "game/sound/zsb.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
@@ -229,17 +230,17 @@ bool PlayKeys::debugKey(char key, bool& endsAtOnce) {
       endsAtOnce = true;
       return true;
     case kDebugLevelUp:
-      ++s_.ZGame.GLevel;
+      AddWrapping(s_.ZGame.GLevel, 1);
       endsAtOnce = true;
       return true;
     case kDebugFewerRows:
-      s_.ZGame.TLine = static_cast<int16_t>(s_.ZGame.TLine - kDebugRows);
+      AddWrapping(s_.ZGame.TLine, -kDebugRows);
       panel_.LineStat.Curr = s_.ZGame.TLine;
       panel_.LineStat.Update();
       panel_.LineStat.Refresh();
       return true;
     case kDebugEnergy:
-      s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy + kDebugEnergyGain);
+      AddWrapping(s_.ZGame.TEnergy, kDebugEnergyGain);
       return true;
     default:
       return false;
@@ -348,7 +349,7 @@ void PlayKeys::BoostPiece() {
     machine.delay(kLiftMillis);
   }
   machine.noSound();
-  s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy - kBoostEnergy);
+  AddWrapping(s_.ZGame.TEnergy, -kBoostEnergy);
   panel_.UpdateBooster(-1);
 }
 

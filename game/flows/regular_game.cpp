@@ -1,6 +1,7 @@
 #include "game/flows/regular_game.h"
 
 #include "game/features/control_robot.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/falling_piece.h"
 #include "game/flows/level_change.h"
 #include "game/flows/music_menu.h"
@@ -109,7 +110,7 @@ void RegularGame::PlayGame() {
   GameState& s = p_.state;
   p_.music.ChooseMusicByLev(s.ZGame.GLevel);
   s.ZGame.Board = s.Board;
-  p_.saves.SaveGame(s.ZGame);
+  p_.closeDuty.Save(s.ZGame);
   p_.fallingPiece.OpenWell();
   s.NeXTShape = static_cast<int16_t>(p_.random.R(kFirstShapes) + 1);
   do {
@@ -123,6 +124,7 @@ void RegularGame::PlayGame() {
     }
   } while (!s.Escaped && !s.GameOver);
   s.GameOver = false;
+  p_.closeDuty.Clear();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 namespace game {
 
 struct GameState;
+class CloseDuty;
 class FallingPiece;
 class KeyDefinition;
 class LevelChange;
@@ -18,7 +19,6 @@ class RobotEntrance;
 class RowCheck;
 class UserScr;
 class WellDrawing;
-class ZSaveG;
 
 // "Level:" 1 or 4 for a new regular game; -1 when cancelled.
 int16_t ToLevelMenu(MenuChooser& menus);
@@ -34,7 +34,7 @@ class RegularGame {
     RandomSource& random;
     MenuChooser& menus;
     UserScr& users;
-    ZSaveG& saves;
+    CloseDuty& closeDuty;
     KeyDefinition& keyDialog;
     Obj3DWindowHead& MenuWin;
     RobotEntrance& entrance;
@@ -51,7 +51,8 @@ class RegularGame {
   // game. Any cancel returns to the menu.
   void StartAllOver();
   // The level's music, the save of its start, then pieces, row checks and
-  // level changes until the player leaves or the game is over.
+  // level changes until the player leaves or the game is over; after it a
+  // close of the window owes the game nothing.
   void PlayGame();
   // A regular game begins: the main menu closed, the grid off, the bank
   // free, the mouse pointer hidden.

@@ -8,6 +8,7 @@
 #include "game/features/warp.h"
 #include "game/play/status_panel.h"
 #include "game/sound/muzix.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/state/string_ops.h"
@@ -155,7 +156,7 @@ void RowCheck::CheckRow() {
   const int16_t extra = bonusStep(n);
   warps_.CheckWarps();
   gui_.FullPort();
-  s_.ZGame.TScore += extra;
+  AddWrapping(s_.ZGame.TScore, extra);
   panel_.UpdateScore();
 }
 
@@ -176,7 +177,7 @@ void RowCheck::removeRows(const std::vector<int16_t>& rows) {
 }
 
 void RowCheck::scoreRow(int16_t points) {
-  s_.ZGame.TScore += points;
+  AddWrapping(s_.ZGame.TScore, points);
   panel_.UpdateScore();
   panel_.LineStat.Sub(1);
   s_.ZGame.TLine = panel_.LineStat.Curr;
@@ -191,7 +192,7 @@ void RowCheck::settleMatchBombPenalty() {
   gui_.FullPort();
   panel_.LineStat.MAdd(1);
   panel_.LineStat.Update();
-  ++s_.ZGame.TLine;
+  AddWrapping(s_.ZGame.TLine, 1);
   panel_.LineStat.Refresh();
   panel_.UpdateScore();
   muzix.Timer(kPenaltyEndTicks);
@@ -216,7 +217,7 @@ int16_t RowCheck::bonusStep(int rows) {
 int16_t RowCheck::playBrainGame() {
   int16_t points = 0, energy = 0;
   arithmetic_.BrainGame1(points, energy, kBrainWeight);
-  s_.ZGame.TEnergy = static_cast<int16_t>(s_.ZGame.TEnergy + energy);
+  AddWrapping(s_.ZGame.TEnergy, energy);
   energy_.Ener2Weap();
   return points;
 }

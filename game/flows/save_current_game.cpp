@@ -1,7 +1,7 @@
 #include "game/flows/save_current_game.h"
 
+#include "game/flows/close_duty.h"
 #include "game/records/record_messages.h"
-#include "game/records/saved_games.h"
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
@@ -23,8 +23,8 @@ constexpr uint8_t kTextColour = 15;
 }  // namespace
 
 CurrentGameSave::CurrentGameSave(Obj3DGui& gui, ReadFont& font, GameState& state,
-                                 Obj3DWindowHead& Verif, ZSaveG& saves)
-    : gui_(gui), font_(font), s_(state), Verif_(Verif), saves_(saves) {}
+                                 Obj3DWindowHead& Verif, CloseDuty& closeDuty)
+    : gui_(gui), font_(font), s_(state), Verif_(Verif), closeDuty_(closeDuty) {}
 
 void CurrentGameSave::SaveCurrGame() {
   platform::Graph& graph = gui_.graph();
@@ -39,7 +39,7 @@ void CurrentGameSave::SaveCurrGame() {
   font_.OutTextLn("");
   font_.Font(" CURRENT GAME...");
   s_.ZGame.Board = s_.Board;
-  const bool saved = saves_.SaveGame(s_.ZGame);
+  const bool saved = closeDuty_.Save(s_.ZGame);
   muzix.HClick();
   muzix.HClick();
   if (!saved) SayNotSaved(gui_, font_);

@@ -3,21 +3,23 @@
 namespace game {
 
 struct GameState;
+class CloseDuty;
 class Obj3DGui;
 class Obj3DWindowHead;
 class ReadFont;
-class ZSaveG;
 
 // The save of a regular game that the player leaves with Escape.
 class CurrentGameSave {
  public:
   // `Verif` is the shared status window.
   CurrentGameSave(Obj3DGui& gui, ReadFont& font, GameState& state, Obj3DWindowHead& Verif,
-                  ZSaveG& saves);
+                  CloseDuty& closeDuty);
 
   // Stores ZGame with the well as it is (the caller has taken the falling
   // piece off it) while the status window says so, over a low hum. A save
-  // that could not be written is told in the same window.
+  // that could not be written is told in the same window; a close of the
+  // window until the save is written writes it (the falling piece's loop
+  // owes it from before the Escape key).
   void SaveCurrGame();
 
  private:
@@ -25,7 +27,7 @@ class CurrentGameSave {
   ReadFont& font_;
   GameState& s_;
   Obj3DWindowHead& Verif_;
-  ZSaveG& saves_;
+  CloseDuty& closeDuty_;
 };
 
 }  // namespace game

@@ -37,6 +37,10 @@ void ShortGame::PlayShortGame() {
   if (choice == kCancel) return;
   setUp(kFirstShortLevel + choice);
   p_.keyDialog.DefineUserKey(s.ZGame.KeyDef);
+  // The music menu opens on its own first item, NO MUSIC. The short game of
+  // the original passes the number 10 here, which could be read as opening
+  // on "Random"; the menu's own default is kept: every music question of the
+  // game opens on silence, and no tune starts unless the player asks for it.
   p_.music.ChooseMusic();
   play();
   enterScore();

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "game/features/robot.h"
-#include "game/flows/falling_piece.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/main_menu.h"
-#include "game/flows/play_keys.h"
 #include "game/records/user_scr.h"
 #include "game/sound/weapon.h"
 #include "game/sound/zsb.h"
@@ -95,6 +94,9 @@ void StartUp::Start(std::span<const std::string> parameters) {
   KeyboardInput& keys = p_.gui.keys();
   p_.gui.machine().setQuitHandler([this] { WindowClosed(); });
   p_.SB.InitSB(p_.dos.exitChain());
+  // Until graphics are open the program waits only at a fatal message: a
+  // close there ends it as the message does.
+  closeCode_ = kFailureCode;
   keys.TurnBreak(false);
   keys.KBFast();
   p_.users.CheckAllFiles();
@@ -110,6 +112,7 @@ void StartUp::Start(std::span<const std::string> parameters) {
   } else {
     InitGr();
   }
+  closeCode_ = kClosedCode;
   InitBoard(p_.state);
   p_.well.ZShapeImgInit();
   p_.robot.Init();
@@ -199,10 +202,12 @@ void StartUp::InitMouse() {
 }
 
 void StartUp::WindowClosed() {
-  if (closing_) return;
-  closing_ = true;
-  if (p_.state.ZorvRegGame && p_.fallingPiece.Falling()) p_.playKeys.LeaveGame();
-  throw platform::ProgramExit{kClosedCode};
+  // A second close while the first is settled ends the program at once.
+  if (!closing_) {
+    closing_ = true;
+    p_.closeDuty.Settle();
+  }
+  throw platform::ProgramExit{closeCode_};
 }
 
 }  // namespace game

@@ -16,10 +16,9 @@ class TextConsole;
 namespace game {
 
 struct GameState;
-class FallingPiece;
+class CloseDuty;
 class MainMenu;
 class Obj3DGui;
-class PlayKeys;
 class RobotObj;
 class SBCls;
 class UserScr;
@@ -53,8 +52,7 @@ class StartUp {
     WellDrawing& well;
     RobotObj& robot;
     MainMenu& menu;
-    FallingPiece& fallingPiece;
-    PlayKeys& playKeys;
+    CloseDuty& closeDuty;
   };
   explicit StartUp(Parts parts) : p_(parts) {}
 
@@ -73,9 +71,10 @@ class StartUp {
   [[noreturn]] void Abort(std::string_view Msg);
   void InitMouse();
 
-  // The window was closed. While a piece falls in a regular game the game is
-  // saved as Escape saves it; then, or at once at any other moment, the
-  // program ends with exit code 0.
+  // The window was closed (or the program was asked to end): what the
+  // game still owes the player's records is done (see CloseDuty), then the
+  // program ends, with exit code 0, or 1 at a fatal start-up message, as
+  // the message would have ended it.
   void WindowClosed();
 
   CommandLine switches;
@@ -90,7 +89,8 @@ class StartUp {
   [[noreturn]] void stop();
 
   Parts p_;
-  bool closing_ = false;  // the window was closed and the game is being saved
+  bool closing_ = false;  // the window was closed and the records are being settled
+  int closeCode_ = 0;     // the exit code of a close
 };
 
 }  // namespace game

@@ -31,15 +31,21 @@ ProgramAnswer failure(const std::string& message) {
                  " --help lists the options)\n"};
 }
 
+// An option and its description: the description in its column, or on a
+// line of its own when the option reaches into it.
 std::string column(std::string left, std::string_view right) {
-  constexpr size_t kWidth = 28;
-  left.resize(std::max(left.size() + 1, kWidth), ' ');
+  constexpr size_t kWidth = 28, kGap = 2;
+  if (left.size() + kGap > kWidth) {
+    left += "\n  " + std::string(kWidth, ' ');
+  } else {
+    left.resize(kWidth, ' ');
+  }
   return "  " + left + std::string(right) + "\n";
 }
 
 }  // namespace
 
-std::string GameHelp() {
+std::string GameHelp(const std::filesystem::path& settingsFile) {
   std::string help =
       "Usage: ZORVANT_II [OPTION]... WORD...\n"
       "Zorvant II, the falling-block puzzle game. The launcher zorvant starts it in\n"
@@ -47,8 +53,8 @@ std::string GameHelp() {
       "The game's own command line: at least one word, and any of these switches:\n" +
       column("/S", "speaker effects off, the menu's tune stopped") +
       column("/T", "the title program is not shown") + column("/V", "the 640x480 VGA mode") +
-      "\nThe port's settings, for this run (the file ~/.config/zorvant/zorvant.conf\n"
-      "keeps them for every run):\n";
+      "\nThe port's settings, for this run (the file " + settingsFile.string() +
+      "\nkeeps them for every run):\n";
   for (const auto& o : platform::SettingOptions()) {
     help += column(o.option + (o.fixedValue ? "" : " " + o.values), o.help);
   }
@@ -60,7 +66,8 @@ std::string GameHelp() {
   return help;
 }
 
-std::variant<GameOptions, ProgramAnswer> ParseGameCommandLine(std::span<const std::string> args) {
+std::variant<GameOptions, ProgramAnswer> ParseGameCommandLine(
+    std::span<const std::string> args, const std::filesystem::path& settingsFile) {
   GameOptions options;
   bool longOptions = true;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -84,7 +91,7 @@ std::variant<GameOptions, ProgramAnswer> ParseGameCommandLine(std::span<const st
       return std::nullopt;
     };
 
-    if (name == "--help") return ProgramAnswer{0, GameHelp()};
+    if (name == "--help") return ProgramAnswer{0, GameHelp(settingsFile)};
     if (name == "--version") return ProgramAnswer{0, platform::VersionText(kProgram)};
     if (name == kHeadless && !attached) {
       options.headless = true;

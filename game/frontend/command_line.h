@@ -26,10 +26,11 @@ struct GameOptions {
 };
 
 // The game's command line, after the program's name, or the program's
-// answer when it is not to run.
+// answer when it is not to run. `settingsFile` is the settings file the
+// help names.
 std::variant<GameOptions, platform::ProgramAnswer> ParseGameCommandLine(
-    std::span<const std::string> args);
+    std::span<const std::string> args, const std::filesystem::path& settingsFile);
 
-std::string GameHelp();
+std::string GameHelp(const std::filesystem::path& settingsFile);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/frontend/command_line.h"
 #include "game/frontend/player_files.h"
 #include "game/frontend/state_dump.h"
+#include "game/records/user_scr.h"
 #include "platform/machine/headless_machine.h"
 #include "platform/sdl/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
@@ -139,6 +140,16 @@ void closeTape(MachineTape& tape, int code) {
   tape.flush();
 }
 
+// A replay runs with the data files of the folder it starts in, linked
+// into its own: without them it could only diverge at once.
+std::optional<std::string> replayWithoutData(const Game& game) {
+  const auto missing = MissingDataFile(game.dos);
+  if (!missing) return std::nullopt;
+  return "cannot replay: the data file " + std::string(*missing) + " is missing from " +
+         fs::current_path().string() +
+         ", where a replay takes the game's data files from; start it in the game's folder";
+}
+
 void dumpState(const GameState& state, const fs::path& file) {
   std::ofstream out(file, std::ios::trunc);
   out << DumpState(state);
@@ -169,13 +180,14 @@ std::vector<std::string> GameWords(std::span<const std::string> words,
 
 int GameMain(int argc, char** argv, const GameProgram& program) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  const auto parsed = ParseGameCommandLine(args);
+  const platform::PortPaths paths = platform::PortPathsOfEnvironment();
+  const auto parsed = ParseGameCommandLine(args, paths.settings);
   if (const auto* answer = std::get_if<platform::ProgramAnswer>(&parsed)) {
     std::fputs(answer->text.c_str(), answer->exitCode == 0 ? stdout : stderr);
     return answer->exitCode;
   }
   const GameOptions& options = std::get<GameOptions>(parsed);
-  const platform::PortPaths paths = platform::PortPathsOfEnvironment();
+  platform::Machine::CloseOnTerminationSignals();
   Run run;
   try {
     if (const auto problem = prepare(options, paths, run)) {
@@ -191,6 +203,10 @@ int GameMain(int argc, char** argv, const GameProgram& program) {
   std::optional<Game> game;
   try {
     game.emplace(*run.machine, GameSetup{.directory = run.directory});
+    if (const auto problem = options.replay ? replayWithoutData(*game) : std::nullopt) {
+      complain(*problem);
+      return 1;
+    }
     code = program(*game, run.dosArguments);
     if (run.tape && run.machine->replayStoppedByHost()) {
       complain("the replay was stopped at line " + std::to_string(run.tape->lineNumber()) + " of " +

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/sound/muzix.h"
+#include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
@@ -233,7 +234,7 @@ void StatusPanel::UpdateScore() {
 }
 
 void StatusPanel::UpdateScore2(int16_t n) {
-  s_.ZGame.TScore = static_cast<int32_t>(int64_t{s_.ZGame.TScore} + n);
+  AddWrapping(s_.ZGame.TScore, n);
   UpdateScore();
 }
 
@@ -267,7 +268,7 @@ void StatusPanel::update(Counter counter, int16_t n) {
     return;
   }
   gui_.FullPort();
-  value = static_cast<int16_t>(value + n);
+  AddWrapping(value, n);
   writeCounter(counter);
   if (n < 0) UpdatePenalty(rule.usePenalty);
   gui_.FullPort();

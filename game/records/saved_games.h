@@ -14,13 +14,31 @@ class Dos;
 
 namespace game {
 
-// The save file of a player: the name followed by ".SAV". An empty name has
-// none (DOS could not create ".SAV"), so nothing is ever saved, loaded or
-// deleted under it.
+// The save file of a player: the name followed by ".SAV". A name that cannot
+// name a file of the game's folder has none (empty: DOS could not create
+// ".SAV"; too long for a file name; a separator or a control character in
+// it), so nothing is ever saved, loaded or deleted under it.
 std::optional<std::string> SaveFileName(std::string_view name);
 
-// The record a save file holds: its first record's worth, when it has that
-// much and it is a record.
+// A world-2 game changes the width, the fall delay and the piece range of
+// its well during a level, so a continue takes them from its save; every
+// other level sets them afresh.
+bool CarriesItsWell(const SaveGameRec& G);
+
+// The game a save file holds: its first record's worth, when it has that
+// much and it is a game the program can play, else nothing (damaged).
+//
+// A save is damaged when a field holds a value that no game stores there
+// and that the game cannot play with: one its type cannot have (see
+// decodeRecord: Booleans, key codes, cells, a well wider than 26 columns), a
+// level below 1 (no level's conditions: the pieces would wait 14 s a step),
+// of a world-2 save a well narrower than 5 columns (no piece would come in)
+// or pieces that fall without a delay (14 s a step again), or a stock beyond
+// what its cap lets it reach, for which the panel has no room: banks 0..3,
+// boosters 0..11, R-bombs 0..7, M-bombs 0..10, S-bombs 0..11. Every other
+// value plays as it comes: any score, energy, rows to go, continue credits
+// or piece range, and a level however high; every sum on them wraps as its
+// type wraps (AddWrapping), as the game's own arithmetic did.
 std::optional<SaveGameRec> ReadSaveFile(std::span<const uint8_t> file);
 
 // Puts the values a regular game starts from into G; RBuf, BSpeed and KeyDef

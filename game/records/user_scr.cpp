@@ -79,19 +79,37 @@ std::string FirstLineOf(std::span<const uint8_t> text) {
   return {text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length)};
 }
 
-UserScr::UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
-                 platform::TextConsole& console)
-    : InfoA(gui), gui_(gui), font_(font), menus_(menus), dos_(dos), console_(console) {}
-
-void UserScr::CheckAllFiles() {
+std::optional<std::string_view> MissingDataFile(const platform::Dos& dos) {
   for (const char* file : kRequiredFiles) {
-    if (!dos_.fileExists(file)) reportMissingFiles();
+    if (!dos.fileExists(file)) return file;
   }
+  return std::nullopt;
 }
 
-void UserScr::reportMissingFiles() {
+UserScr::UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
+                 platform::TextConsole& console, std::ostream& complaints)
+    : InfoA(gui),
+      gui_(gui),
+      font_(font),
+      menus_(menus),
+      dos_(dos),
+      console_(console),
+      complaints_(complaints) {}
+
+void UserScr::CheckAllFiles() {
+  if (const auto missing = MissingDataFile(dos_)) reportMissingFile(*missing);
+}
+
+void UserScr::reportMissingFile(std::string_view file) {
   platform::Machine& machine = gui_.machine();
   KeyboardInput& keys = gui_.keys();
+  // The screen's message is the DOS installation's; a Linux player is told
+  // in plain words too.
+  complaints_ << "ZORVANT_II: the data file " << file << " is missing from "
+              << dos_.workingDirectory().string()
+              << "; start the game with the command zorvant, which brings the data files"
+                 " into the player's game folder\n";
+  complaints_.flush();
   console_.enterTextMode();
   console_.writeLn();
   console_.write("\a");
@@ -145,8 +163,11 @@ int16_t UserScr::ContinueUserInfo() {
   InfoA.Select();
   FramePage(gui_, InfoA);
   showCurrentName();
-  const int16_t answer =
+  int16_t answer =
       menus_.MenuChoice(kMenuX, kMenuY, kMenuW, "Okay to use this name?", "Yes|No|Cancel", Yes);
+  // A game under a name that names no save file could never be saved: Yes
+  // on such a name (the empty one of a first run) asks for a name as No does.
+  if (answer == Yes && !SaveFileName(UserName)) answer = No;
   if (answer == Cancel || (answer == No && !askForName())) {
     InfoA.Close();
     return -1;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "game/toolkit/windows.h"
 
@@ -21,16 +24,24 @@ class ReadFont;
 // characters at most.
 std::string FirstLineOf(std::span<const uint8_t> text);
 
+// The first of the data files the game needs that the folder of `dos` does
+// not hold, if one is missing.
+std::optional<std::string_view> MissingDataFile(const platform::Dos& dos);
+
 // The player's name and the check of the installation.
 class UserScr {
  public:
   static constexpr const char* InfoFile = "UINFO.Dat";
 
+  // `complaints` (standard error) takes the one plain line of a missing
+  // data file.
   UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
-          platform::TextConsole& console);
+          platform::TextConsole& console, std::ostream& complaints);
 
   // Returns when every data file the game needs is there; else says so on
-  // the text screen, waits for a key and ends the program with exit code 1.
+  // the text screen, with a plain line on `complaints` that names the file
+  // and the command that starts the game in its folder, waits for a key and
+  // ends the program with exit code 1.
   void CheckAllFiles();
   // Which player plays: offers the name used last time and lets the player
   // type another, which UINFO.Dat then remembers. 1 when that player has a
@@ -42,8 +53,8 @@ class UserScr {
   Obj3DWindow InfoA;     // the dialog's window; the menu asks more in it
 
  private:
-  // Says which files are missing and ends the program.
-  [[noreturn]] void reportMissingFiles();
+  // Says that a file is missing and ends the program.
+  [[noreturn]] void reportMissingFile(std::string_view file);
   void showCurrentName();
   // Lets the player type a name until it is valid; false on ESC.
   bool askForName();
@@ -53,6 +64,7 @@ class UserScr {
   MenuChooser& menus_;
   platform::Dos& dos_;
   platform::TextConsole& console_;
+  std::ostream& complaints_;
 };
 
 }  // namespace game

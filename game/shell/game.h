@@ -12,6 +12,7 @@
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
 #include "game/features/warp.h"
+#include "game/flows/close_duty.h"
 #include "game/flows/continue_game.h"
 #include "game/flows/falling_piece.h"
 #include "game/flows/game_over.h"
@@ -60,6 +61,7 @@ namespace game {
 struct GameSetup {
   std::filesystem::path directory;        // the working directory: data files, saves, scores
   std::ostream* textMirror = &std::cout;  // where the text screen's lines also go
+  std::ostream* complaints = &std::cerr;  // the plain lines for a Linux player
   // The source of R(n); the game's own generator when none is given.
   RandomSource* random = nullptr;
   // The key pair that switches the hidden debug mode during play.
@@ -133,7 +135,9 @@ class Game {
   HiddenImagesGame hiddenImages;
   EndScreen endScreen;
 
-  // --- Play: the features and the flows of a game in progress
+  // --- Play: the features and the flows of a game in progress, and what
+  // a close of the window owes them
+  CloseDuty closeDuty;
   SpeakerPieceSounds pieceSounds;
   ArithmeticGame arithmetic;
   EnergyConversion energy;

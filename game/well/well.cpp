@@ -72,4 +72,10 @@ void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16
   for (const Cell& c : CurrZTType(x, y, shape, phase)) EraseBlock(s, painter, c.x, c.y);
 }
 
+BoardType WellWithout(const GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase) {
+  BoardType well = s.Board;
+  for (const Cell& c : CurrZTType(x, y, shape, phase)) well(c.x, c.y) = Empty;
+  return well;
+}
+
 }  // namespace game

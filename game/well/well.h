@@ -57,4 +57,8 @@ void ZorvantShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int1
 void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16_t shape,
                  PhaseType phase);
 
+// The well as it would be without the piece standing at (x, y): its cells
+// empty. Board stays as it is and nothing is drawn.
+BoardType WellWithout(const GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
+
 }  // namespace game

@@ -64,6 +64,17 @@ bool isReadOnly(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0;
 }
 
+// A symbolic link may point anywhere, out of the game's folder too: the
+// program neither writes through one nor replaces one.
+bool isLink(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(path, ec);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The rename itself reaches the disk only with the folder's own entry.
 void syncFolder(const std::filesystem::path& folder) {
   const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -144,16 +155,19 @@ bool Dos::writeData(int fd, std::span<const uint8_t> bytes) const {
 }
 
 bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  if (isReadOnly(path)) {
-    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ec);
-    if (ec) return false;
-  }
+  // The file itself, never what a link in its place points to: it is made
+  // writable through a descriptor of its own, then opened again for writing,
+  // and must still be the same file.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat found {};
+  if (!file.open() || ::fstat(file.get(), &found) != 0 || !S_ISREG(found.st_mode)) return false;
+  if ((found.st_mode & S_IWUSR) == 0 && ::fchmod(file.get(), found.st_mode | S_IWUSR) != 0)
+    return false;
   // Not cut first: a record of the same size overwrites the old one.
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  return fd.open() && writeData(fd.get(), bytes) && fd.close();
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened {};
+  return fd.open() && ::fstat(fd.get(), &opened) == 0 && sameFile(found, opened) &&
+         writeData(fd.get(), bytes) && fd.close();
 }
 
 bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
@@ -163,7 +177,7 @@ bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
 bool Dos::writeWhole(std::string_view name, std::span<const uint8_t> bytes) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
-  if (!path) return false;
+  if (!path || isLink(*path)) return false;
   const auto fresh = path->parent_path() / ("." + path->filename().string() + ".new");
   Descriptor fd(createNew(fresh));
   if (!fd.open()) return rewriteInPlace(*path, bytes);
@@ -182,11 +196,11 @@ bool Dos::emptyFile(std::string_view name) {
 bool Dos::truncate(std::string_view name) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
-  if (!path) return false;
+  if (!path || isLink(*path)) return false;
   std::error_code ec;
   const bool exists = std::filesystem::is_regular_file(*path, ec);
   if (exists ? isReadOnly(*path) : machine_.faults().folderReadOnly) return false;
-  Descriptor fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Descriptor fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   return fd.open() && fd.close();
 }
 

@@ -57,11 +57,13 @@ class Dos {
   // one, so whenever the program stops the folder holds the old file or the
   // new one. A read-only file is replaced too, as DOS did once it had cleared
   // the attribute. Where the folder takes no new file but the old one exists,
-  // the old one is made writable and rewritten in place. False when the bytes
-  // could not be written.
+  // the old one is made writable and rewritten in place. A name that is a
+  // symbolic link is neither written through nor replaced. False when the
+  // bytes could not be written.
   bool writeFile(std::string_view name, std::span<const uint8_t> bytes);
   // Cuts the file to nothing, creating it when missing. A read-only file is
-  // left as it is (false), as DOS refused to truncate one.
+  // left as it is (false), as DOS refused to truncate one, and so is a
+  // symbolic link and what it points to.
   bool emptyFile(std::string_view name);
   bool deleteFile(std::string_view name);
   // Moves the file out of the way under the first name of `name` + `suffix`,

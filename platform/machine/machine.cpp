@@ -1,8 +1,11 @@
 #include "platform/machine/machine.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 
 #include "platform/machine/program_exit.h"
 
@@ -13,6 +16,14 @@ constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock
+
+// A signal reaches the program only through a flag of the whole process:
+// the handler raises it, the next pump of a machine takes it.
+volatile std::sig_atomic_t terminationAsked = 0;
+
+extern "C" void askToTerminate(int) {
+  terminationAsked = 1;
+}
 }  // namespace
 
 Machine::Machine(MachineSettings settings)
@@ -302,9 +313,20 @@ void Machine::sleep(uint64_t until) {
 }
 
 void Machine::pump() {
+  if (terminationAsked) {
+    terminationAsked = 0;
+    requestQuit();
+  }
   pumpEvents();
   pauseForLostFocus();
   takeTapedInput();
+}
+
+void Machine::CloseOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = askToTerminate;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
 void Machine::takeInput(const TapeEntry& input) {

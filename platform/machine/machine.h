@@ -179,6 +179,10 @@ class Machine {
   // The host asked the program to end (its window was closed). The handler
   // runs from the next wait or poll; the default throws ProgramExit{0}.
   void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
+  // From now on SIGTERM, SIGHUP and SIGINT (a kill, the desktop logging out,
+  // Ctrl+C in the terminal) ask the program to end as a close of its window
+  // does: the next wait or poll of a machine takes the request.
+  static void CloseOnTerminationSignals();
 
   // Speaker and music mixed into interleaved stereo, for the audio side.
   // speakerFromMicros is the machine time of the first frame.

@@ -125,5 +125,12 @@ TEST_F(EnergyTest, TheLevelEndPaysTwiceTheEnergyAndAHundredAndKeepsIt) {
   EXPECT_EQ(s.ZGame.TEnergy, 30);
 }
 
+TEST_F(EnergyTest, ThePayoutAtTheTopOfTheScoresRangeWrapsAsA32BitSum) {
+  s.ZGame.TScore = INT32_MAX - 99;
+  s.ZGame.TEnergy = 1;
+  rig.energy.Energy2Score();
+  EXPECT_EQ(s.ZGame.TScore, INT32_MIN + 2);
+}
+
 }  // namespace
 }  // namespace game::test

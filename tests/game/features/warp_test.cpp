@@ -65,6 +65,13 @@ struct WarpTest : FeaturesTest {
   }
 };
 
+TEST_F(WarpTest, TheCounterWrapsAsA16BitInteger) {
+  s.ZGame.GLevel = 4;
+  s.Warp = INT16_MAX;
+  rig.warps.CountClear();
+  EXPECT_EQ(s.Warp, INT16_MIN);
+}
+
 TEST_F(WarpTest, LevelOneDeclinedPaysThirtyThreeOnceAndOffersNoMore) {
   s.ZGame.GLevel = 1;
   answer(false);

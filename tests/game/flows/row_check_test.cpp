@@ -339,6 +339,19 @@ TEST_F(RowCheckTest, ThreeAndFourRowClearsInLevel4CountTowardsItsWarp) {
   EXPECT_EQ(s.ZGame.TScore, 1000 + 165 + 276 + 333);
 }
 
+// A saved game may bring any score and row target: the sums wrap as their
+// types do.
+TEST_F(RowCheckTest, SumsAtTheEndsOfTheirRangesWrapAsTheirTypes) {
+  s.ZGame.TScore = INT32_MAX - 60;
+  lay({22, 23});
+  rows.CheckRow();
+  EXPECT_EQ(s.ZGame.TScore, INT32_MIN + 57) << "33 and 55 for the rows, 30 more for two";
+  s.ZGame.TLine = INT16_MAX;
+  s.BombUsed = true;
+  rows.CheckRow();
+  EXPECT_EQ(s.ZGame.TLine, INT16_MIN) << "the match bomb's row back on the target";
+}
+
 TEST_F(RowCheckTest, RunningTwiceForOnePieceChangesNothingMore) {
   s.ZGame.TLine = rig.panel.LineStat.Curr = 2;
   lay({21, 22}, {23});

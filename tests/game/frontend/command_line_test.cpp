@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,10 @@ namespace {
 using Words = std::vector<std::string>;
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
+const std::filesystem::path kSettingsFile = "/home/p/.my-config/zorvant/zorvant.conf";
+
 GameOptions parsed(const Words& words) {
-  auto result = ParseGameCommandLine(words);
+  auto result = ParseGameCommandLine(words, kSettingsFile);
   if (auto* answer = std::get_if<platform::ProgramAnswer>(&result)) {
     ADD_FAILURE() << "no run: " << answer->text;
     return {};
@@ -23,7 +28,7 @@ GameOptions parsed(const Words& words) {
 }
 
 platform::ProgramAnswer answered(const Words& words) {
-  auto result = ParseGameCommandLine(words);
+  auto result = ParseGameCommandLine(words, kSettingsFile);
   if (auto* answer = std::get_if<platform::ProgramAnswer>(&result)) return *answer;
   ADD_FAILURE() << "it would run";
   return {};
@@ -59,6 +64,27 @@ TEST(GameCommandLine, HelpAndVersionEndWithCodeZero) {
   for (const char* o :
        {"--record FILE", "--replay FILE", "--headless", "--dump-state FILE", "/S", "/T", "/V"}) {
     EXPECT_NE(help.text.find(o), std::string::npos) << o;
+  }
+  EXPECT_NE(help.text.find("(the file " + kSettingsFile.string() + "\n"), std::string::npos)
+      << "the settings file where it is: " << help.text;
+  // Every option stands apart from its description: two spaces at least, or
+  // the description on a line of its own.
+  std::istringstream lines(help.text);
+  std::vector<std::string> text;
+  for (std::string line; std::getline(lines, line);) text.push_back(line);
+  for (const auto& o : platform::SettingOptions()) {
+    const std::string option = "  " + o.option + (o.fixedValue ? "" : " " + o.values);
+    const auto line = std::ranges::find_if(text, [&](const std::string& l) {
+      return l.starts_with(option) && (l.size() == option.size() || l[option.size()] == ' ');
+    });
+    ASSERT_NE(line, text.end()) << option;
+    const std::string rest = line->substr(option.size());
+    if (rest.empty()) {
+      ASSERT_NE(line + 1, text.end()) << option;
+      EXPECT_TRUE(line[1].starts_with(std::string(30, ' '))) << line[1];
+    } else {
+      EXPECT_TRUE(rest.starts_with("  ")) << *line;
+    }
   }
   const auto version = answered({"--version"});
   EXPECT_EQ(version.exitCode, 0);

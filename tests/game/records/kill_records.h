@@ -17,7 +17,7 @@ inline SaveGameRec SaveOfGeneration(uint32_t g) {
   r.GLevel = static_cast<int32_t>(g);
   r.Width = static_cast<uint8_t>(4 + g % 22);
   r.RBuf = static_cast<uint8_t>(g);
-  r.BSpeed = static_cast<uint8_t>(g >> 8);
+  r.BSpeed = static_cast<uint8_t>(1 + (g >> 8) % 255);
   r.Bank = static_cast<int16_t>(g % 4);
   r.Booster = static_cast<int16_t>(g % 12);
   r.TEnergy = static_cast<int16_t>(g);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace game::test {
 struct RecordsRig : GuiRig {
   explicit RecordsRig(const std::filesystem::path& directory) : GuiRig(directory) {}
 
-  UserScr users{gui, font, menus, dos, console};
+  std::ostringstream complaints;  // standard error's plain lines
+  UserScr users{gui, font, menus, dos, console, complaints};
   ZSaveG saves{dos, users.UserName};
   ScoreB scores{gui, font, dos};
   KeyDefinition keyDialog{gui, font, menus};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ SaveGameRec Distinct() {
   r.RBuf = 41;
   r.BSpeed = 9;
   r.Bank = 3;
-  r.Booster = -4;
+  r.Booster = 5;
   r.TEnergy = 1234;
   r.TLine = 18;
   r.TScore = -99999;
@@ -93,7 +95,7 @@ TEST_F(SavedGamesTest, TheSaveFileHoldsTheRecordAtItsOffsets) {
   EXPECT_EQ(file.bytes[5], 41);
   EXPECT_EQ(file.bytes[6], 9);
   EXPECT_EQ(file.s16(7), 3);
-  EXPECT_EQ(file.s16(9), -4);
+  EXPECT_EQ(file.s16(9), 5);
   EXPECT_EQ(file.s16(11), 1234);
   EXPECT_EQ(file.s16(13), 18);
   EXPECT_EQ(file.s32(15), -99999);
@@ -206,6 +208,75 @@ TEST_F(SavedGamesTest, ADamagedSaveIsNeverLoadedNotEvenInPart) {
     EXPECT_EQ(rig.saves.LoadGame("BOB", g), GameLoad::Damaged) << c.what;
     EXPECT_EQ(g, Sentinel()) << c.what;
     EXPECT_EQ(FileBytes(path("BOB.SAV")), c.bytes) << c.what;
+  }
+}
+
+// What an edited save may hold: a value no game stores and the game cannot
+// play with makes it damaged; every other value plays as it comes.
+TEST_F(SavedGamesTest, AnEditedSavePlaysUnlessAFieldHoldsWhatNoGameHolds) {
+  using Edit = std::function<void(SaveGameRec&)>;
+  const auto world2 = [](uint8_t width, uint8_t speed) {
+    return [=](SaveGameRec& r) {
+      r.GLevel = 13;
+      r.Width = width;
+      r.BSpeed = speed;
+    };
+  };
+  const struct {
+    const char* what;
+    Edit edit;
+    bool plays;
+  } cases[] = {
+      {"level 1", [](SaveGameRec& r) { r.GLevel = 1; }, true},
+      {"level 0", [](SaveGameRec& r) { r.GLevel = 0; }, false},
+      {"level -1", [](SaveGameRec& r) { r.GLevel = -1; }, false},
+      {"the lowest level", [](SaveGameRec& r) { r.GLevel = INT32_MIN; }, false},
+      {"the highest level", [](SaveGameRec& r) { r.GLevel = INT32_MAX; }, true},
+      {"a world-2 well of 5 columns", world2(4, 1), true},
+      {"a world-2 well of 4 columns", world2(3, 1), false},
+      {"a world-2 well of 1 column", world2(0, 5), false},
+      {"world-2 pieces without a delay", world2(10, 0), false},
+      {"a first-world well and delay of 0, set afresh",
+       [](SaveGameRec& r) {
+         r.GLevel = 12;
+         r.Width = 0;
+         r.BSpeed = 0;
+       },
+       true},
+      {"a piece range of 0", [](SaveGameRec& r) { r.RBuf = 0; }, true},
+      {"every stock at its most",
+       [](SaveGameRec& r) { r.Bank = 3, r.Booster = 11, r.RBomb = 7, r.MBomb = 10, r.SBomb = 11; },
+       true},
+      {"every stock at 0",
+       [](SaveGameRec& r) { r.Bank = r.Booster = r.RBomb = r.MBomb = r.SBomb = 0; }, true},
+      {"4 banks", [](SaveGameRec& r) { r.Bank = 4; }, false},
+      {"12 boosters", [](SaveGameRec& r) { r.Booster = 12; }, false},
+      {"8 R-bombs", [](SaveGameRec& r) { r.RBomb = 8; }, false},
+      {"11 M-bombs", [](SaveGameRec& r) { r.MBomb = 11; }, false},
+      {"32767 S-bombs", [](SaveGameRec& r) { r.SBomb = 32767; }, false},
+      {"-1 banks", [](SaveGameRec& r) { r.Bank = -1; }, false},
+      {"the ends of the counts",
+       [](SaveGameRec& r) {
+         r.TScore = INT32_MIN, r.TEnergy = INT16_MAX, r.TLine = INT16_MIN;
+         r.ContinueCred = INT16_MAX;
+       },
+       true},
+      {"the other ends",
+       [](SaveGameRec& r) {
+         r.TScore = INT32_MAX, r.TEnergy = INT16_MIN, r.TLine = INT16_MAX;
+         r.ContinueCred = INT16_MIN;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SaveGameRec edited = Distinct();
+    c.edit(edited);
+    const auto image = encodeRecord(edited);
+    WriteBytes(path("BOB.SAV"), {image.begin(), image.end()});
+    SaveGameRec g = Sentinel();
+    EXPECT_EQ(rig.saves.LoadGame("BOB", g), c.plays ? GameLoad::Loaded : GameLoad::Damaged)
+        << c.what;
+    EXPECT_EQ(g, c.plays ? edited : Sentinel()) << c.what;
   }
 }
 

@@ -81,6 +81,7 @@ TEST_F(FileCheckTest, AllFilesThereSaysNothing) {
   putAllBut("");
   EXPECT_EQ(exitCode(), -1);
   EXPECT_EQ(rig.consoleText.str(), "");
+  EXPECT_EQ(rig.complaints.str(), "");
   EXPECT_TRUE(rig.machine.toneLog().empty());
 }
 
@@ -98,6 +99,11 @@ TEST_F(FileCheckTest, AMissingFileStopsTheProgramWithItsMessage) {
       code = exit.code;
     }
     EXPECT_EQ(code, 1) << missing;
+    EXPECT_EQ(fresh.complaints.str(), "ZORVANT_II: the data file " + std::string(missing) +
+                                          " is missing from " + dir.path().string() +
+                                          "; start the game with the command zorvant, which "
+                                          "brings the data files into the player's game folder\n")
+        << "one plain line for a Linux player";
     EXPECT_EQ(fresh.consoleText.str(),
               "\n\aOne or more files missing!\nCannot run program!\nTerminating...\n"
               "** WINDOWS USERS! **\n\n   If you are trying to run Zorvant\n"
@@ -263,12 +269,31 @@ TEST_F(PlayerNameTest, CancelAndEscapeLeaveTheRememberedName) {
   EXPECT_EQ(remembered(), "BOB\r\n");
 }
 
-TEST_F(PlayerNameTest, NoRememberedNameIsTheEmptyNameWhichHasNoSave) {
+// Yes on a name that names no save file (none remembered on a first run, one
+// too long for a file name, one with a separator) asks for a name as No does:
+// a game under it could never be saved.
+TEST_F(PlayerNameTest, YesOnANameThatCannotNameASaveAsksForAName) {
   WriteBytes(path(".SAV"), std::vector<uint8_t>(873, 0));
-  answer(1);
-  EXPECT_EQ(rig.users.ContinueUserInfo(), 0);
-  EXPECT_EQ(rig.users.UserName, "");
-  EXPECT_EQ(remembered(), "\r\n");
+  for (const std::string& unusable : {std::string(), std::string(252, 'A'), std::string("a/b")}) {
+    if (unusable.empty()) {
+      std::filesystem::remove(path("UINFO.Dat"));
+    } else {
+      remember(unusable + "\r\n");
+    }
+    bool askedForName = false;
+    std::function<void()> watch = [&] {
+      askedForName = askedForName ||
+                     TextMismatches(rig.screen(), 172, 144 + 55, "Enter your name :", 14, 0) == 0;
+      rig.machine.whenWaiting(watch);
+    };
+    rig.machine.whenWaiting(watch);
+    rig.machine.typeTextWhenWaiting("\r");  // Yes
+    rig.machine.typeTextWhenWaiting(std::string(unusable.size(), '\b') + "ANN\r");
+    EXPECT_EQ(rig.users.ContinueUserInfo(), 0) << unusable.size();
+    EXPECT_TRUE(askedForName) << unusable.size();
+    EXPECT_EQ(rig.users.UserName, "ANN");
+    EXPECT_EQ(remembered(), "ANN\r\n");
+  }
 }
 
 TEST_F(PlayerNameTest, TheRememberedNameIsTakenUntested) {

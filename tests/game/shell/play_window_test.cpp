@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -116,6 +118,8 @@ class PlayCommand {
     return std::nullopt;
   }
 
+  void signal(int number) { kill(pid_, number); }
+
   // Takes a picture with the window's Print Screen key.
   std::optional<Shot> shoot(XWindow& window) {
     window.press("Print");
@@ -162,6 +166,62 @@ bool AsksForMusic(const Shot& shot) {
   return shot.is(150, 78, 2);
 }
 
+// From the menu: "Start New Game", level 1, the name typed (lower-case
+// letters), the keys kept; then the music question is up.
+::testing::AssertionResult ToTheMusicQuestion(XWindow& window, PlayCommand& play,
+                                              std::string_view name) {
+  for (const char* key : {"Up", "Return", "Return", "Return", "Down", "Return"}) {
+    window.press(key);
+    if (!play.settled(window)) return ::testing::AssertionFailure() << "after " << key;
+  }
+  for (const char letter : name) window.press(std::string(1, letter));
+  window.press("Return");
+  if (!play.settled(window)) return ::testing::AssertionFailure() << "no key dialog";
+  window.press("Return");
+  if (!play.settled(window, AsksForMusic)) {
+    return ::testing::AssertionFailure() << "no music question";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The cells of the well a save file holds (an empty cell is -1).
+int SavedCells(const std::vector<uint8_t>& save) {
+  constexpr size_t kWell = 19, kWellSize = 26 * 31;
+  if (save.size() < kWell + kWellSize) return -1;
+  return static_cast<int>(std::count_if(save.begin() + kWell, save.begin() + kWell + kWellSize,
+                                        [](uint8_t cell) { return cell != 0xFF; }));
+}
+
+// The desktop logging out (SIGHUP) and a kill (SIGTERM) close the game as
+// its window's close does: in play the game is saved, in the menu the
+// program ends at once, with exit code 0 either way.
+TEST(PlayWindow, ASignalClosesTheGameAsItsWindowsCloseDoes) {
+  if (std::getenv("ZORVANT_NO_DISPLAY")) GTEST_SKIP() << "ZORVANT_NO_DISPLAY is set";
+  XWindow window;
+  ASSERT_TRUE(window.connected()) << "no display: run under xvfb-run";
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    testsupport::TestDirectory home;
+    PlayCommand play(home.path());
+    play.start(home.path());
+    ASSERT_TRUE(window.find("Zorvant II", 300s)) << "no window named Zorvant II";
+    ASSERT_TRUE(play.settled(window, [](const Shot& shot) { return MenuHighlights(shot, 4); }));
+    if (signal == SIGHUP) {
+      ASSERT_TRUE(ToTheMusicQuestion(window, play, "sig"));
+      window.press("Return");
+      std::this_thread::sleep_for(2s);
+      const int atTheStart = SavedCells(Bytes(play.data / "sig.SAV"));
+      window.press("Next");  // Page Down: the piece drops and comes to rest
+      std::this_thread::sleep_for(2s);
+      play.signal(signal);
+      EXPECT_EQ(play.exitCode(30s), 0);
+      EXPECT_GT(SavedCells(Bytes(play.data / "sig.SAV")), atTheStart) << "the piece in the well";
+    } else {
+      play.signal(signal);
+      EXPECT_EQ(play.exitCode(30s), 0);
+    }
+  }
+}
+
 TEST(PlayWindow, ThePlayCommandStartsTheGameInTheFolderOfThePlayer) {
   if (std::getenv("ZORVANT_NO_DISPLAY")) GTEST_SKIP() << "ZORVANT_NO_DISPLAY is set";
   XWindow window;
@@ -180,16 +240,7 @@ TEST(PlayWindow, ThePlayCommandStartsTheGameInTheFolderOfThePlayer) {
   ASSERT_TRUE(menu) << "no menu";
   fs::copy_file(menu->path, kKept / "menu.png", fs::copy_options::overwrite_existing);
 
-  // "Start New Game", level 1, a new name, the keys kept, no music.
-  for (const char* key : {"Up", "Return", "Return", "Return", "Down", "Return"}) {
-    window.press(key);
-    ASSERT_TRUE(play.settled(window)) << "after " << key;
-  }
-  for (const char* key : {"p", "l", "a", "y", "e", "r"}) window.press(key);
-  window.press("Return");
-  ASSERT_TRUE(play.settled(window)) << "no key dialog";
-  window.press("Return");
-  ASSERT_TRUE(play.settled(window, AsksForMusic)) << "no music question";
+  ASSERT_TRUE(ToTheMusicQuestion(window, play, "player"));
   window.press("Return");
   std::this_thread::sleep_for(2s);
   const auto inPlay = play.shoot(window);

@@ -34,7 +34,10 @@ void CopyDataFiles(const fs::path& to) {
 }  // namespace
 
 ShellRig::ShellRig()
-    : game(machine, {.directory = directory.path(), .textMirror = &console, .random = &draws}) {
+    : game(machine, {.directory = directory.path(),
+                     .textMirror = &console,
+                     .complaints = &complaints,
+                     .random = &draws}) {
   CopyDataFiles(directory);
   machine.setTimeLimit(kTimeLimitMicros);
 }
@@ -141,6 +144,7 @@ SaveGameRec ShellRig::savedGame(std::string_view name, int32_t level) {
   InitGame2Start(g);
   ResetKeyDef(g.KeyDef);
   g.GLevel = level;
+  g.BSpeed = 6;  // as a level's conditions set it
   g.TScore = 5000;
   g.Bank = 1;
   g.Booster = 2;

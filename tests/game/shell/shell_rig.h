@@ -98,6 +98,7 @@ struct ShellRig {
   PascalRandom random{1};
   testsupport::ForwardingRandom draws{random};  // the game's R(n): `random` unless redirected
   std::ostringstream console;
+  std::ostringstream complaints;  // standard error's plain lines
   Game game;
   GameState& s = game.state;
 

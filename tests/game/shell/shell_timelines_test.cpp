@@ -188,8 +188,9 @@ TEST_F(ShellTimeline, AShortGameStopsTheMenuTuneWithNoMusicAndEntersItsOwnTable)
 }
 
 TEST_F(ShellTimeline, ContinuingWithoutASavedGameSaysSoAndBuzzes) {
+  rig.writeFile("UINFO.Dat", "NOBODY\r\n");  // a last player without a saved game
   rig.atMenu([&] {
-    // "Continue Saved Game" (highlighted at first), the empty name offered.
+    // "Continue Saved Game" (highlighted at first), the remembered name taken.
     rig.type({keys::Enter, keys::Enter, keys::Space});
     rig.atWait(4, [&] { rig.atMenu([] { throw platform::ProgramExit{kStoppedByTest}; }); });
   });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -226,6 +227,43 @@ TEST_F(WholeGameTest, FinishingLevel23EndsTheGameWithTheFinalSequence) {
   EXPECT_EQ(rig.s.ZGame.TScore, scoreAtTheEnd + 2 * saved.TEnergy + 100 - 100);
   EXPECT_FALSE(rig.fileExists("EVE.SAV"));
   EXPECT_EQ(rig.musicCalls("OpenElement GMENU.SQC"), 2);
+}
+
+// A saved game at the ends of the level's and the score's ranges: the level
+// change's sums wrap as their 32-bit types do, in every build.
+TEST_F(WholeGameTest, TheLevelChangesSumsWrapAtTheEndsOfTheirRanges) {
+  SaveGameRec stored = rig.savedGame("HUGO", INT32_MAX);
+  // One row (33) and the energy's pay-out (2 * 7 + 100) reach the top.
+  stored.TScore = INT32_MAX - 146;
+  rig.writeSave("HUGO", stored);
+  std::optional<SaveGameRec> savedAtTheChange;
+  rig.continueGame([&] {
+    rig.finishLevel();
+    rig.atNextWait([&] {
+      // A level below 1: the save is written, a continue would refuse it.
+      savedAtTheChange = decodeRecord<SaveGameRec>(rig.fileBytes("HUGO.SAV"));
+      throw platform::ProgramExit{kStoppedByTest};
+    });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  ASSERT_TRUE(savedAtTheChange);
+  EXPECT_EQ(savedAtTheChange->GLevel, INT32_MIN);
+  EXPECT_EQ(savedAtTheChange->TScore, INT32_MIN);
+}
+
+TEST_F(WholeGameTest, TheFinalPenaltyWrapsAtTheBottomOfTheScoresRange) {
+  SaveGameRec stored = rig.savedGame("IDA", MaxW2Level);
+  stored.TScore = INT32_MAX - 146;
+  rig.writeSave("IDA", stored);
+  rig.continueGame([&] {
+    rig.finishLevel();
+    rig.type({keys::Space, keys::Space});
+    rig.atWait(3, [] { throw platform::ProgramExit{kStoppedByTest}; });
+  });
+  EXPECT_EQ(rig.run(), kStoppedByTest);
+  EXPECT_EQ(rig.s.ZGame.GLevel, MaxW2Level);
+  EXPECT_EQ(rig.s.ZGame.TScore, INT32_MAX - 99) << "the bottom, then 100 less";
+  EXPECT_FALSE(rig.fileExists("IDA.SAV"));
 }
 
 TEST_F(WholeGameTest, AWarpFromLevel1GoesThroughTheLevelChangeToLevel2) {

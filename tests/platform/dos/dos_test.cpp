@@ -194,6 +194,30 @@ TEST_F(DosTest, AFolderWithoutWritePermissionTakesRewritesInPlace) {
   EXPECT_EQ(dos.readFile("BOB.SAV"), kNew);
 }
 
+// A player's file planted as a link to a file outside the folder: no write,
+// in a folder that takes new files or in one that does not, reaches the file
+// outside or changes its mode, and the link stays.
+TEST_F(DosTest, ALinkToAFileOutsideIsNeverWrittenThrough) {
+  testsupport::TestDirectory elsewhere;
+  const auto outside = elsewhere.path() / "precious";
+  std::ofstream(outside) << "keep";
+  std::filesystem::permissions(outside, std::filesystem::perms::owner_read);
+  std::filesystem::create_symlink(outside, dir_.path() / "EVE.SAV");
+  Dos dos(machine_, dir_);
+  for (const bool folderReadOnly : {false, true}) {
+    machine_.faults().folderReadOnly = folderReadOnly;
+    EXPECT_FALSE(dos.writeFile("EVE.SAV", kNew)) << folderReadOnly;
+    EXPECT_FALSE(dos.writeFile("eve.sav", kNew)) << "found by another case";
+    EXPECT_FALSE(dos.emptyFile("EVE.SAV")) << folderReadOnly;
+  }
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+  EXPECT_EQ(std::filesystem::status(outside).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() / "EVE.SAV"));
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"EVE.SAV"});
+}
+
 TEST_F(DosTest, ExecutesProgramsInTheWorkingDirectoryAndWaits) {
   Dos dos(machine_, dir_);
   EXPECT_EQ(dos.execute(EXIT_WITH_PROGRAM, {"3"}), 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,24 @@ TEST(MachineInput, ClosingTheWindowEndsTheProgramFromTheNextWait) {
     FAIL() << "no exit";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
+  }
+}
+
+// A kill, the desktop logging out and Ctrl+C close the program as its
+// window's close does.
+TEST(MachineInput, TerminationSignalsCloseTheProgramAsTheWindowsCloseDoes) {
+  Machine::CloseOnTerminationSignals();
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    HeadlessMachine m;
+    int closes = 0;
+    m.setQuitHandler([&] { ++closes; });
+    m.delay(10);
+    ASSERT_EQ(std::raise(signal), 0);
+    EXPECT_EQ(closes, 0) << "taken by the next wait, not by the handler";
+    m.delay(10);
+    EXPECT_EQ(closes, 1) << signal;
+    m.delay(10);
+    EXPECT_EQ(closes, 1) << signal << ": once";
   }
 }
 
