@@ -37,7 +37,7 @@ void SavedGameContinue::ContinueSavedGame() {
     case GameLoad::NewGame:  // the file went away meanwhile
       return sayNameNotFound();
     case GameLoad::Damaged:
-      return SaySaveDamaged(p_.gui, p_.font, p_.users.InfoA);
+      return p_.messages.SaySaveDamaged(p_.users.InfoA);
   }
   p_.keyDialog.DefineUserKey(s.ZGame.KeyDef);
   s.Board = s.ZGame.Board;
@@ -46,7 +46,7 @@ void SavedGameContinue::ContinueSavedGame() {
 }
 
 void SavedGameContinue::sayNameNotFound() {
-  InfoMessage(p_.gui, p_.font, p_.users.InfoA, kNameNotFound);
+  p_.messages.InfoMessage(p_.users.InfoA, kNameNotFound);
 }
 
 GameLoad SavedGameContinue::loadSavedGame() {

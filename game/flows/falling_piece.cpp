@@ -100,16 +100,22 @@ int16_t SpawnColumn(uint8_t gameIconX) {
   return static_cast<int16_t>(gameIconX / 2 - 1);
 }
 
-FallingPiece::FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
-                           RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
+FallingPiece::FallingPiece(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix,
+                           KeyboardInput& keys, HamsObj& hams, GameState& state,
+                           RandomSource& random, WellDrawing& well, RobotObj& robot,
+                           PieceSounds& sounds, PlayKeys& playKeys, RowCheck& rows,
                            GameOverFlow& gameOver, CloseDuty& closeDuty)
     : gui_(gui),
+      machine_(machine),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
       s_(state),
       random_(random),
       well_(well),
       robot_(robot),
       sounds_(sounds),
-      keys_(keys),
+      playKeys_(playKeys),
       rows_(rows),
       gameOver_(gameOver),
       closeDuty_(closeDuty) {}
@@ -120,7 +126,7 @@ void FallingPiece::OpenWell() {
   well_.ToGameWin();
   s_.BlockDelay = s_.GlbDelay;
   s_.GameOver = false;
-  HHide(gui_.hams());
+  HHide(hams_);
   well_.RefreshScr();
 }
 
@@ -136,9 +142,9 @@ void FallingPiece::StartBlock() {
     do {
       oweGameWithoutPiece();
       {
-        const PadPlaysKeys pad(gui_.machine(), s_.ZGame.KeyDef);
+        const PadPlaysKeys pad(machine_, s_.ZGame.KeyDef);
         TimeDelay();
-        if (gui_.keys().KeyPressed()) keys_.WhenKeyPressed(Key);
+        if (keys_.KeyPressed()) playKeys_.WhenKeyPressed(Key);
       }
       if (s_.NewBlock) {
         rows_.CheckRow();
@@ -189,9 +195,8 @@ void FallingPiece::showPreviews() {
 }
 
 void FallingPiece::TimeDelay() {
-  KeyboardInput& keys = gui_.keys();
   falling_ = true;
-  gui_.machine().setPieceFalling(true);
+  machine_.setPieceFalling(true);
   const struct Landed {
     bool& falling;
     platform::Machine& machine;
@@ -199,11 +204,11 @@ void FallingPiece::TimeDelay() {
       falling = false;
       machine.setPieceFalling(false);
     }
-  } landed{falling_, gui_.machine()};
+  } landed{falling_, machine_};
   for (;;) {
-    if (keys.KeyPressed() && s_.BlockDelay >= 1) return;
+    if (keys_.KeyPressed() && s_.BlockDelay >= 1) return;
     --s_.BlockDelay;
-    if (s_.ZY >= 0) gui_.muzix().Timer(1);
+    if (s_.ZY >= 0) muzix_.Timer(1);
     if (s_.BlockDelay != 0) continue;
     if (!fallStep()) return;
   }
@@ -218,16 +223,16 @@ bool FallingPiece::fallStep() {
   ErasePiece(s_, well_);
   ++s_.ZY;
   DrawPiece(s_, well_);
-  if (s_.ZY < 0) gui_.machine().delay(kHiddenRowMillis);
+  if (s_.ZY < 0) machine_.delay(kHiddenRowMillis);
   return true;
 }
 
 void FallingPiece::comeToRest() {
   s_.NewBlock = true;
   oweGameAsItIs();
-  gui_.muzix().Muz(kRestHigh, 1, false);
-  gui_.muzix().Muz(kRestLow, 1, false);
-  gui_.keys().ClrKey();
+  muzix_.Muz(kRestHigh, 1, false);
+  muzix_.Muz(kRestLow, 1, false);
+  keys_.ClrKey();
 }
 
 void FallingPiece::oweGameWithoutPiece() {

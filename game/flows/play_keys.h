@@ -9,12 +9,19 @@
 #include "game/state/save_game_rec.h"
 #include "platform/machine/pad.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class Bombs;
 class CurrentGameSave;
+struct GameState;
 class InfoScreens;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindow;
 class RandomSource;
@@ -44,7 +51,8 @@ struct DebugSwitchKeys {
 // the piece is always erased before it moves and drawn again where it ends.
 class PlayKeys {
  public:
-  PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
+  PlayKeys(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+           KeyboardInput& keys, GameState& state, RandomSource& random, WellDrawing& well,
            StatusPanel& panel, RobotObj& robot, Bombs& bombs, InfoScreens& screens, SBCls& SB,
            CurrentGameSave& saver, Obj3DWindow& GMSG, DebugSwitchKeys debugSwitch = {});
 
@@ -95,6 +103,10 @@ class PlayKeys {
   void showBankPreview(uint8_t colour);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   GameState& s_;
   RandomSource& random_;
   WellDrawing& well_;

@@ -64,18 +64,16 @@ void RegularGame::StartAllOver() {
 }
 
 bool RegularGame::mayOverwrite() {
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
   Obj3DWindow& box = p_.users.InfoA;
-  OpenFramedBox(gui, box, NoteFrameInset, Obj3DGui::LightColor);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  graph.SetColor(kYellow);
-  graph.MoveTo(graph.GetX(), graph.GetY() + kFirstLineDrop);
+  OpenFramedBox(p_.gui, box, NoteFrameInset, Obj3DGui::LightColor);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetColor(kYellow);
+  p_.graph.MoveTo(p_.graph.GetX(), p_.graph.GetY() + kFirstLineDrop);
   p_.font.OutTextLn("       Name already exists!");
-  graph.MoveTo(graph.GetX(), graph.GetY() + kSecondLineDrop);
+  p_.graph.MoveTo(p_.graph.GetX(), p_.graph.GetY() + kSecondLineDrop);
   p_.font.OutTextLn("       Overwrite this game?");
-  gui.muzix().Muz(1, 2, false);
-  gui.muzix().Muz(2, 3, false);
+  p_.muzix.Muz(1, 2, false);
+  p_.muzix.Muz(2, 3, false);
   const int16_t answer = p_.menus.MenuChoice(299, 243, 170, "Overwrite?", "YES|NO|Cancel", 2);
   box.Close();
   return answer == kYes;
@@ -100,7 +98,7 @@ void RegularGame::setUpNewGame(int16_t level) {
 void RegularGame::LeaveMenu() {
   GameState& s = p_.state;
   s.ZorvRegGame = true;
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
   s.GridOn = false;
   s.BankFull = false;
   p_.MenuWin.Close();

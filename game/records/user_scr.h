@@ -11,12 +11,17 @@
 
 namespace platform {
 class Dos;
+class Graph;
+class Machine;
 class TextConsole;
 }  // namespace platform
 
 namespace game {
 
+class KeyboardInput;
 class MenuChooser;
+class Muzix;
+class NamePage;
 class Obj3DGui;
 class ReadFont;
 
@@ -35,8 +40,9 @@ class UserScr {
 
   // `complaints` (standard error) takes the one plain line of a missing
   // data file.
-  UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
-          platform::TextConsole& console, std::ostream& complaints);
+  UserScr(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+          KeyboardInput& keys, ReadFont& font, NamePage& page, MenuChooser& menus,
+          platform::Dos& dos, platform::TextConsole& console, std::ostream& complaints);
 
   // Returns when every data file the game needs is there; else says so on
   // the text screen, with a plain line on `complaints` that names the file
@@ -59,8 +65,12 @@ class UserScr {
   // Lets the player type a name until it is valid; false on ESC.
   bool askForName();
 
-  Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
+  NamePage& page_;
   MenuChooser& menus_;
   platform::Dos& dos_;
   platform::TextConsole& console_;

@@ -178,7 +178,7 @@ TEST_P(WrongKeyTest, AnyOtherKeyEndsTheGameAtOnceWithNothing) {
   const std::vector<uint32_t> tones = tonesSince(mark);
   const std::vector<uint32_t> wrong2{NoteTable[Muzix::C1], 0, NoteTable[Muzix::D1], 0};
   EXPECT_NE(std::search(tones.begin(), tones.end(), wrong2.begin(), wrong2.end()), tones.end());
-  EXPECT_FALSE(rig.gui.keys().KeyPressed()) << "nothing of the key is left for the game";
+  EXPECT_FALSE(rig.base.keys.KeyPressed()) << "nothing of the key is left for the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WrongKeyTest, ::testing::Values(kDigit4, kLetterA, kF1));

@@ -50,7 +50,8 @@ struct HiddenImagesTest : ::testing::Test {
   PanelRig rig{directory.path()};
   // Cell c holds picture c, and cell c + 8 its second copy.
   ScriptedRandom draws{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  HiddenImagesGame bonus{rig.gui, rig.base.font, draws};
+  HiddenImagesGame bonus{rig.gui,        rig.base.machine, rig.base.graph, rig.base.kit,
+                         rig.base.muzix, rig.base.keys,    rig.base.font,  draws};
   int16_t points = 320, energy = -1;
 
   void SetUp() override {
@@ -154,7 +155,8 @@ TEST_F(HiddenImagesTest, EscapeInEitherPickEndsTheGameWithoutPayment) {
     PanelRig r{directory.path()};
     r.base.machine.setTimeLimit(600'000'000);
     ScriptedRandom deal{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    HiddenImagesGame g{r.gui, r.base.font, deal};
+    HiddenImagesGame g{r.gui,        r.base.machine, r.base.graph, r.base.kit,
+                       r.base.muzix, r.base.keys,    r.base.font,  deal};
     r.base.paintPattern();
     platform::HeadlessMachine& machine = r.base.machine;
     PressKeys(machine, kInstructionsKey, " ", 0);

@@ -42,7 +42,9 @@ struct SequenceGameTest : ::testing::Test {
   SaveGameRec game;
   // Draws that make the sequence 1 2 3 4 5 1 2 3 4 5 ...
   ScriptedRandom draws{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
-  SequenceMemoryGame bonus{rig.gui, rig.base.font, game, draws};
+  SequenceMemoryGame bonus{rig.gui,        rig.base.machine, rig.base.graph, rig.base.kit,
+                           rig.base.muzix, rig.base.keys,    rig.base.font,  game,
+                           draws};
   int16_t points = kPerfectPoints, energy = -1;
 
   void SetUp() override {
@@ -200,7 +202,8 @@ TEST_F(SequenceGameTest, AnAnsweredKeyLightsForItsNote) {
     PanelRig r{directory.path()};
     r.base.muzix.SoundToggle = sound;
     ScriptedRandom keys{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
-    SequenceMemoryGame g{r.gui, r.base.font, game, keys};
+    SequenceMemoryGame g{r.gui,       r.base.machine, r.base.graph, r.base.kit, r.base.muzix,
+                         r.base.keys, r.base.font,    game,         keys};
     const LitPeriods lit(r);
     r.base.machine.typeTextWhenWaiting("1234");
     g.BrainGame2(points, energy, 4);

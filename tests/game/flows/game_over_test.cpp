@@ -60,7 +60,7 @@ struct GameEndTest : ::testing::Test {
     return decodeRecord<SaveGameRec>(*bytes);
   }
   std::vector<PlayerInfo> scoresOf(std::string_view name) {
-    ScoreB table(rig.gui, rig.base.font, rig.dos);
+    ScoreB table(rig.base.messages, rig.dos);
     table.LoadScore();
     std::vector<PlayerInfo> found;
     for (const PlayerInfo& entry : table.ScoreData) {

@@ -441,8 +441,9 @@ TEST_F(KeysTest, TheHiddenDebugKeys) {
 }
 
 TEST_F(KeysTest, TheDebugPairIsASetting) {
-  PlayKeys other(rig.gui, s, rig.base.random, rig.well, rig.panel, rig.robot, rig.game.bombs,
-                 rig.game.screens, rig.game.SB, rig.game.currentGameSave, rig.game.GMSG,
+  PlayKeys other(rig.gui, rig.base.machine, rig.base.graph, rig.base.muzix, rig.base.keys, s,
+                 rig.base.random, rig.well, rig.panel, rig.robot, rig.game.bombs, rig.game.screens,
+                 rig.game.SB, rig.game.currentGameSave, rig.game.GMSG,
                  DebugSwitchKeys{.first = '!', .second = '?'});
   place(kBar, 3, 5);
   rig.base.machine.typeTextWhenWaiting("?");

@@ -21,10 +21,10 @@ struct RecordsRig : GuiRig {
   explicit RecordsRig(const std::filesystem::path& directory) : GuiRig(directory) {}
 
   std::ostringstream complaints;  // standard error's plain lines
-  UserScr users{gui, font, menus, dos, console, complaints};
+  UserScr users{gui, machine, graph, muzix, keys, font, namePage, menus, dos, console, complaints};
   ZSaveG saves{dos, users.UserName};
-  ScoreB scores{gui, font, dos};
-  KeyDefinition keyDialog{gui, font, menus};
+  ScoreB scores{messages, dos};
+  KeyDefinition keyDialog{gui, graph, muzix, keys, font, menus};
 };
 
 inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {

@@ -38,7 +38,8 @@ struct EndScreenTest : ::testing::Test {
   PanelRig rig{directory.path()};
   testsupport::ScriptedRandom landings =
       testsupport::ScriptedRandom::Always(0);  // every jump lands standing
-  EndScreen screen{rig.gui, rig.base.font, rig.robot, landings};
+  EndScreen screen{rig.gui,       rig.base.machine, rig.base.graph, rig.base.kit, rig.base.muzix,
+                   rig.base.keys, rig.base.font,    rig.robot,      landings};
   std::vector<uint8_t> gameScreen;
 
   void SetUp() override {
@@ -205,7 +206,8 @@ TEST_F(EndScreenTest, RobotsJumpInTurnWithThumpsHeardEvenWithTheSoundOff) {
 
 TEST_F(EndScreenTest, ARobotCanLandInTheAir) {
   testsupport::ScriptedRandom inTheAir = testsupport::ScriptedRandom::Always(1);
-  EndScreen airborne{rig.gui, rig.base.font, rig.robot, inTheAir};
+  EndScreen airborne{rig.gui,       rig.base.machine, rig.base.graph, rig.base.kit, rig.base.muzix,
+                     rig.base.keys, rig.base.font,    rig.robot,      inTheAir};
   rig.base.muzix.SoundToggle = SOff;
   PressKeys(machine(), 3 * kSecond, " ", 0);
   machine().typeTextWhenWaiting(" ");

@@ -118,7 +118,7 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
   {
     ScoreListRig rig(files.path());
     rig.muzix.SoundToggle = SOff;
-    ScoreObj table(rig.gui, rig.font, rig.dos, rig.lists, "SG.HS1");
+    ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, rig.lists, "SG.HS1");
     table.SData = FullTable();
     for (PlayerInfo& entry : table.SData) entry.Level = 1001;
     table.Save();
