@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/music/spsc_queue.h"
+#include "platform/music/private/spsc_queue.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 #include "tests/platform/sdl/x_properties.h"
 #include "tests/support/child_process.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/picture_fit.h"
 #include "platform/machine/frame.h"
-#include "platform/sdl/picture_fit.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 #include <system_error>
+
+#include "platform/dos/whole_file.h"
 
 namespace platform {
 
@@ -213,18 +215,12 @@ std::string optionOf(std::string_view key) {
   return option;
 }
 
-bool writeFile(const fs::path& file, const std::string& text) {
+bool writeFile(const fs::path& file, std::string_view text) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   // Whole or not at all: a file cut short by a full disk would lose settings.
-  const fs::path partial = file.string() + ".new";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return false;
-  }
-  fs::rename(partial, file, error);
-  return !error;
+  const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return WriteWholeFile(file, bytes) == WholeWrite::Written;
 }
 
 std::optional<std::string> readFile(const fs::path& file) {
@@ -387,23 +383,26 @@ bool SaveWindowMemory(const fs::path& file, const WindowMemory& memory) {
   return writeFile(file, text);
 }
 
-void ApplyTo(const PortSettings& port, const WindowMemory& last, SdlSettings& sdl,
-             MachineSettings& machine) {
-  sdl.fullscreen = port.fullscreen.value_or(last.fullscreen);
-  sdl.windowPlace = last.place;
-  sdl.screenshots = port.screenshots;
+void ApplyTo(const PortSettings& port, MachineSettings& machine) {
   machine.pauseOnFocusLoss = port.pauseOnFocusLoss;
-  sdl.windowScale = port.scale;
-  sdl.filter = port.filter;
-  sdl.renderer = port.renderer;
-  sdl.scaling = port.aspect4x3 ? Scaling::Aspect4x3 : Scaling::SquarePixels;
-  sdl.audioBufferFrames = port.audioBuffer;
-  sdl.gamepads = port.gamepad;
   machine.musicVolume = static_cast<float>(port.musicVolume) / 100.0f;
   machine.oplEmulator = port.opl;
   // 100 % is the machine's own balance of the speaker's square wave against the music.
   machine.speakerVolume =
       MachineSettings{}.speakerVolume * static_cast<float>(port.speakerVolume) / 100.0f;
+}
+
+PortSettings LoadPortSettings(std::string_view program, const fs::path& file, bool writeDefaults,
+                              std::span<const std::pair<std::string, std::string>> overrides,
+                              std::ostream& complaints) {
+  LoadedSettings loaded = LoadSettings(file, writeDefaults);
+  for (const auto& problem : loaded.problems) {
+    complaints << program << ": " << file.string();
+    if (problem.line) complaints << ':' << problem.line;
+    complaints << ": " << problem.message << (problem.line ? "; the line is skipped" : "") << '\n';
+  }
+  for (const auto& [key, value] : overrides) ApplySetting(loaded.settings, key, value);
+  return loaded.settings;
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/sdl/port_options.h"
+#include "platform/port/port_options.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_fit.h"
+#include "platform/host/picture_fit.h"
 
 #include <algorithm>
 

@@ -1,9 +1,12 @@
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/test_directory.h"
 
@@ -145,32 +148,34 @@ TEST(PortSettings, TheWindowIsRememberedAndAPartOfItsPlaceIsNone) {
   EXPECT_EQ(LoadWindowMemory(file), (WindowMemory{WindowPlace{1, 2, 300, 250, {}}, false}));
 }
 
-TEST(PortSettings, TheSettingsReachTheWindowAndTheMachine) {
-  SdlSettings sdl;
+TEST(PortSettings, TheSettingsReachTheMachine) {
   MachineSettings machine;
-  const WindowMemory last{WindowPlace{5, 6, 700, 500, {}}, false};
   ApplyTo({true, 2, Filter::Smooth, false, 50, 50, 1024, false, Renderer::Gpu, OplEmulator::Nuked,
            false, Screenshots::Raw},
-          last, sdl, machine);
-  EXPECT_TRUE(sdl.fullscreen) << "the setting over the last run";
-  EXPECT_EQ(sdl.windowPlace, last.place);
-  EXPECT_EQ(sdl.screenshots, Screenshots::Raw);
+          machine);
   EXPECT_FALSE(machine.pauseOnFocusLoss);
-  EXPECT_EQ(sdl.windowScale, 2);
-  EXPECT_EQ(sdl.filter, Filter::Smooth);
-  EXPECT_EQ(sdl.renderer, Renderer::Gpu);
-  EXPECT_EQ(sdl.scaling, Scaling::SquarePixels);
-  EXPECT_EQ(sdl.audioBufferFrames, 1024);
-  EXPECT_FALSE(sdl.gamepads);
   EXPECT_EQ(machine.oplEmulator, OplEmulator::Nuked);
   EXPECT_FLOAT_EQ(machine.musicVolume, 0.5f);
   EXPECT_FLOAT_EQ(machine.speakerVolume, MachineSettings{}.speakerVolume / 2);
+}
 
-  // fullscreen = auto: as the game was when it last ended.
-  for (const bool wasFull : {false, true}) {
-    ApplyTo(PortSettings{}, {std::nullopt, wasFull}, sdl, machine);
-    EXPECT_EQ(sdl.fullscreen, wasFull);
-  }
+TEST(PortSettings, OneLoaderTellsEachBadLineWithTheProgramAndTakesTheOptionsOver) {
+  const testsupport::TestDirectory dir;
+  const fs::path file = dir.path() / "zorvant.conf";
+  std::ofstream(file) << "scale = 3\nfilter = blurry\nmusic_volume = 40\n";
+  const std::vector<std::pair<std::string, std::string>> options{{"scale", "5"}};
+  std::ostringstream complaints;
+  const PortSettings read = LoadPortSettings("ZINTRO", file, false, options, complaints);
+  EXPECT_EQ(read.scale, 5) << "the option over the file";
+  EXPECT_EQ(read.musicVolume, 40);
+  EXPECT_EQ(complaints.str().rfind("ZINTRO: " + file.string() + ":2: ", 0), 0) << complaints.str();
+  EXPECT_NE(complaints.str().find("; the line is skipped\n"), std::string::npos);
+
+  const fs::path unwritable = dir.path() / "file" / "zorvant.conf";
+  std::ofstream(dir.path() / "file") << "a file where the folder would be";
+  std::ostringstream told;
+  LoadPortSettings("ZORVANT_II", unwritable, true, {}, told);
+  EXPECT_EQ(told.str(), "ZORVANT_II: " + unwritable.string() + ": the file could not be written\n");
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ enum class Filter : uint8_t {
   Smooth,
 };
 
+// What draws the picture into a window.
+enum class Renderer : uint8_t {
+  // The GPU's where the host has a graphics device; SDL's own drawing
+  // elsewhere, where a GL would be the CPU rasterizing for it (Mesa's
+  // llvmpipe), at several times the cost and some 60 MB more memory.
+  Auto,
+  Gpu,
+  Software,
+};
+
 // A rectangle in the output's pixels.
 struct PictureRect {
   int x = 0;

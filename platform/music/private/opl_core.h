@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+#include "platform/music/opl_emulator.h"
 
-// Which emulation of the OPL3 makes the music's sound. Woody's (DOSBox's,
-// as AdPlug carries it) computes only the voices that sound and costs about
-// a third of Nuked's, which steps every part of the chip at its own clock and
-// matches the real chip sample for sample.
-enum class OplEmulator { Woody, Nuked };
-// What the port plays its music on unless told otherwise.
-constexpr OplEmulator kDefaultOplEmulator = OplEmulator::Woody;
+namespace platform {
 
 // One emulated chip: register writes in, stereo sound out, at the rate it
 // was made for. Not copyable: the emulators keep pointers into themselves.

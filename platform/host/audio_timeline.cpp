@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_timeline.h"
+#include "platform/host/audio_timeline.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/private/sdl_keys.h"
 
 #include <array>
 #include <memory>

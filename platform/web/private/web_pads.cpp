@@ -1,4 +1,4 @@
-#include "platform/web/web_pads.h"
+#include "platform/web/private/web_pads.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/web/web_keys.h"
+#include "platform/web/private/web_keys.h"
 
 #include <algorithm>
 #include <array>

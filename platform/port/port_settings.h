@@ -2,14 +2,35 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/host/picture_fit.h"
+#include "platform/host/window_place.h"
 #include "platform/machine/machine.h"
-#include "platform/sdl/sdl_machine.h"
+#include "platform/music/opl_emulator.h"
 
 namespace platform {
+
+// What Print Screen saves.
+enum class Screenshots : uint8_t {
+  // The picture as the player sees it, corrected to 4:3 (640x350 becomes
+  // 640x480), and beside it the game's own pixels.
+  Both,
+  Corrected,
+  Raw,
+};
+
+// Frames of each buffer the audio device asks for, unless set otherwise. 960
+// (20 ms): each buffer wakes the audio thread, and its cost is the whole cost
+// of an open device while all is silent. A whole number of milliseconds, so
+// that drivers which pace themselves by millisecond sleeps (SDL's dummy and
+// disk drivers) keep the sample rate.
+inline constexpr int kDefaultAudioBufferFrames = 960;
 
 // The port's own settings: how the window, the sound and the pads behave.
 // No rule of the game is set here.
@@ -18,9 +39,9 @@ struct PortSettings {
   int scale = 0;                   // the window as a multiple of 640x480; 0: its size last time
   Filter filter = Filter::Nearest;
   bool aspect4x3 = true;
-  int musicVolume = 100;                              // percent
-  int speakerVolume = 100;                            // percent
-  int audioBuffer = SdlSettings{}.audioBufferFrames;  // sample frames
+  int musicVolume = 100;                        // percent
+  int speakerVolume = 100;                      // percent
+  int audioBuffer = kDefaultAudioBufferFrames;  // sample frames
   bool gamepad = true;
   Renderer renderer = Renderer::Auto;
   OplEmulator opl = kDefaultOplEmulator;
@@ -99,9 +120,17 @@ struct WindowMemory {
 WindowMemory LoadWindowMemory(const std::filesystem::path& file);
 bool SaveWindowMemory(const std::filesystem::path& file, const WindowMemory& memory);
 
-// The machine's and the window's settings these settings give, over the
-// window of the last run.
-void ApplyTo(const PortSettings& port, const WindowMemory& last, SdlSettings& sdl,
-             MachineSettings& machine);
+// The port's settings for a run of `program`: the settings file's (when
+// there is none, written with its defaults first if `writeDefaults`), with
+// `overrides` (the command line's settings, key and value) over them. Each
+// problem of the file is told on `complaints` in a line of its own, which
+// names the program, the file and the line.
+PortSettings LoadPortSettings(std::string_view program, const std::filesystem::path& file,
+                              bool writeDefaults,
+                              std::span<const std::pair<std::string, std::string>> overrides,
+                              std::ostream& complaints);
+
+// The machine's settings these settings give.
+void ApplyTo(const PortSettings& port, MachineSettings& machine);
 
 }  // namespace platform

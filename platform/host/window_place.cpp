@@ -1,4 +1,4 @@
-#include "platform/sdl/window_place.h"
+#include "platform/host/window_place.h"
 
 #include <algorithm>
 
