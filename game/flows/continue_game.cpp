@@ -14,7 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr int16_t kSaveExists = 1;
 constexpr int16_t kNoSave = 0;
 
 constexpr uint8_t kYellow = 14, kWhite = 15;
@@ -30,7 +29,7 @@ void SavedGameContinue::ContinueSavedGame() {
   p_.regularGame.LeaveMenu();
   const int16_t player = p_.users.ContinueUserInfo();
   if (player == kNoSave) return sayNameNotFound();
-  if (player != kSaveExists) return;
+  if (player != UserScr::SaveExists) return;
   switch (loadSavedGame()) {
     case GameLoad::Loaded:
       break;

@@ -48,7 +48,6 @@ constexpr Trill kLargeTrill{Muzix::E3, Muzix::F3, 7, 1, 2};
 constexpr Trill kGappedTrill{Muzix::C4, Muzix::D4, 4, 2, 1};
 
 // The previews beside the robot: the next shape and the banked one.
-constexpr int16_t kNextPreviewX = 381, kBankPreviewX = 431, kPreviewAboveRobot = 5;
 constexpr uint8_t kNextPreviewColour = 14, kBankPreviewColour = 7;
 
 constexpr uint32_t kHiddenRowMillis = 15;  // a fall step above the well
@@ -186,11 +185,11 @@ void FallingPiece::newPieceSound() {
 }
 
 void FallingPiece::showPreviews() {
-  const auto y = static_cast<int16_t>(robot_.RY - kPreviewAboveRobot);
+  const auto y = static_cast<int16_t>(robot_.RY - PreviewAboveRobot);
   gui_.FullPort();
-  well_.PreView(kNextPreviewX, y, s_.ZShape, 0);  // it showed the shape now current
-  well_.PreView(kNextPreviewX, y, s_.NeXTShape, kNextPreviewColour);
-  if (s_.BankFull) well_.PreView(kBankPreviewX, y, s_.BShape, kBankPreviewColour);
+  well_.PreView(NextPreviewX, y, s_.ZShape, 0);  // it showed the shape now current
+  well_.PreView(NextPreviewX, y, s_.NeXTShape, kNextPreviewColour);
+  if (s_.BankFull) well_.PreView(BankPreviewX, y, s_.BShape, kBankPreviewColour);
   well_.ToGameWin();
 }
 

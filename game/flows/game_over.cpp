@@ -24,7 +24,7 @@ constexpr int kTitleColumn = 4, kTitleRow = 3;
 constexpr const char* kTitle = "GAME OVER";
 constexpr uint32_t kTitleMillis = 750;
 
-constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180, kCreditsTicks = 15;
+constexpr int16_t kCreditsTicks = 15;
 constexpr uint16_t kEndTicks = 20;
 
 }  // namespace
@@ -73,7 +73,7 @@ void GameOverFlow::PieceGameOver(char& Key) {
   s_.GameOver = true;
   if (regular) {
     if (s_.ZGame.ContinueCred > 0) {
-      panel_.FlashD(kBoxX, kBoxY, kBoxWidth,
+      panel_.FlashD(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth,
                     "Continue Credits:", ToStr(s_.ZGame.ContinueCred) + " Left!", kCreditsTicks);
     }
     closeDuty_.Clear();

@@ -7,6 +7,10 @@
 
 namespace game {
 
+// The small previews beside the robot, their tops 5 pixels above its: the
+// next shape at x 381, the banked one at x 431.
+constexpr int16_t NextPreviewX = 381, BankPreviewX = 431, PreviewAboveRobot = 5;
+
 // The falling piece where the state says it stands: ZShape at (ZX, ZY) in
 // Phase, its cells taking CurrBlkData.
 inline PhaseType PiecePhase(const GameState& s) {

@@ -84,7 +84,6 @@ constexpr uint32_t kLiftMillis = 10;
 constexpr int16_t kBoostEnergy = 3;
 
 // The piece previews beside the robot.
-constexpr int16_t kBankPreviewX = 431, kPreviewAboveRobot = 5;
 constexpr uint8_t kBankPreviewColour = 15;
 
 // The sound key's message and robot.
@@ -387,7 +386,7 @@ void PlayKeys::exchangeWithBank() {
 
 void PlayKeys::showBankPreview(uint8_t colour) {
   gui_.FullPort();
-  well_.PreView(kBankPreviewX, static_cast<int16_t>(robot_.RY - kPreviewAboveRobot), s_.BShape,
+  well_.PreView(BankPreviewX, static_cast<int16_t>(robot_.RY - PreviewAboveRobot), s_.BShape,
                 colour);
   well_.ToGameWin();
 }

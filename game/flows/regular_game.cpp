@@ -30,7 +30,6 @@ namespace {
 namespace bgi = platform::bgi;
 
 constexpr int16_t kCancelled = -1;
-constexpr int16_t kSaveExists = 1;
 constexpr int16_t kYes = 1;
 constexpr int16_t kLevelChoices[] = {1, 4, kCancelled};
 
@@ -56,7 +55,7 @@ void RegularGame::StartAllOver() {
   ResetKeyDef(s.ZGame.KeyDef);
   const int16_t player = p_.users.ContinueUserInfo();
   if (player == kCancelled) return p_.users.InfoA.Close();
-  if (player == kSaveExists && !mayOverwrite()) return;
+  if (player == UserScr::SaveExists && !mayOverwrite()) return;
   p_.keyDialog.DefineUserKey(s.ZGame.KeyDef);
   p_.MenuWin.Close();
   setUpNewGame(level);

@@ -51,7 +51,6 @@ constexpr int16_t kSuperBombsForMatch = 9;  // past this many, a four-row clear 
 constexpr int32_t kTogWrap = 100;
 
 // The message box of the rewards.
-constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180;
 
 // DestroyY: three passes over the row, each from both walls to the middle.
 struct DestroyPass {
@@ -226,7 +225,8 @@ int16_t RowCheck::playBrainGame() {
 }
 
 void RowCheck::grant(const ClearReward& reward) {
-  panel_.Flash(kBoxX, kBoxY, kBoxWidth, reward.line1, reward.line2);
+  panel_.Flash(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth, reward.line1,
+               reward.line2);
   for (const StockGrant& g : reward.grants) {
     if (g.update != nullptr) (panel_.*g.update)(g.n);
   }

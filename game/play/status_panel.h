@@ -65,6 +65,8 @@ class StatusPanel {
   void UpdateMBomb(int16_t n);
   void UpdateSBomb(int16_t n);
 
+  // Where the notes of play flash over the well: centred on (200, 160), 180 wide.
+  static constexpr int16_t NoteX = 200, NoteY = 160, NoteWidth = 180;
   // A two-line message box centred on (x, y), w wide, for 12 clock ticks /
   // for up to `ticks`; a waiting key ends it early and is then dropped.
   void Flash(int16_t x, int16_t y, int16_t w, std::string_view s1, std::string_view s2);

@@ -172,11 +172,11 @@ int16_t UserScr::ContinueUserInfo() {
   if (answer == Yes && !SaveFileName(UserName)) answer = No;
   if (answer == Cancel || (answer == No && !askForName())) {
     InfoA.Close();
-    return -1;
+    return Cancelled;
   }
   InfoA.Close();
   const auto saveFile = SaveFileName(UserName);
-  const int16_t result = saveFile && dos_.fileExists(*saveFile) ? 1 : 0;
+  const int16_t result = saveFile && dos_.fileExists(*saveFile) ? SaveExists : NoSave;
   const std::string line = UserName + "\r\n";
   dos_.writeFile(InfoFile, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
   return result;

@@ -50,9 +50,10 @@ class UserScr {
   // ends the program with exit code 1.
   void CheckAllFiles();
   // Which player plays: offers the name used last time and lets the player
-  // type another, which UINFO.Dat then remembers. 1 when that player has a
-  // saved game, 0 when not, -1 when the player cancelled (UINFO.Dat is then
-  // left as it was).
+  // type another, which UINFO.Dat then remembers. SaveExists when that player
+  // has a saved game, NoSave when not, Cancelled when the player cancelled
+  // (UINFO.Dat is then left as it was).
+  static constexpr int16_t SaveExists = 1, NoSave = 0, Cancelled = -1;
   int16_t ContinueUserInfo();
 
   std::string UserName;  // the current player

@@ -20,8 +20,6 @@ constexpr int MBSUBSC = 15;
 constexpr int SBSUBSC = 20;
 constexpr int MBPen = 10;
 constexpr int Wide4MB = 15;
-constexpr int LargeBlkX = 20;
-constexpr int LargeBlkY = 20;
 
 // The state through which the game's modules work together, each field with
 // its width and its value at program start.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/machine/time_units.h"
+
 namespace platform {
 
 namespace {
@@ -15,7 +17,7 @@ AudioTimeline::AudioTimeline(int sampleRate, uint64_t latencyMicros)
 int64_t AudioTimeline::nextBuffer(uint64_t hostMicros, size_t frames) {
   const int64_t due = static_cast<int64_t>(hostMicros) - latencyMicros_;
   int64_t start =
-      anchorMicros_ + static_cast<int64_t>(framesSinceAnchor_ * 1'000'000 / sampleRate_);
+      anchorMicros_ + static_cast<int64_t>(framesSinceAnchor_ * kMicrosPerSecond / sampleRate_);
   drift_ += kDriftSmoothing * (static_cast<double>(start - due) - drift_);
   if (!anchored_ || std::abs(drift_) > kDriftLimitMicros) {
     anchored_ = true;

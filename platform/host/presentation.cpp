@@ -5,6 +5,7 @@
 
 #include "platform/machine/frame.h"
 #include "platform/machine/mouse.h"
+#include "platform/machine/time_units.h"
 #include "platform/machine/video.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ uint64_t LocalTimeOfDayMicros() {
       now - std::chrono::system_clock::from_time_t(seconds));
   const auto secondOfDay =
       uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
-  return secondOfDay * 1'000'000 + uint64_t(sinceSecond.count());
+  return secondOfDay * kMicrosPerSecond + uint64_t(sinceSecond.count());
 }
 
 }  // namespace platform

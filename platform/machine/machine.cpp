@@ -8,11 +8,11 @@
 #include <csignal>
 
 #include "platform/machine/program_exit.h"
+#include "platform/machine/time_units.h"
 
 namespace platform {
 
 namespace {
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock

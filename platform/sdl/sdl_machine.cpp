@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/host/presentation.h"
+#include "platform/machine/time_units.h"
 #include "platform/sdl/private/sdl_gamepads.h"
 #include "platform/sdl/private/sdl_keys.h"
 
@@ -16,7 +17,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 // Waits shorter than this spin (yielding) rather than sleep past their end.
 constexpr uint64_t kSpinBelowMicros = 200;
 // SDL's own housekeeping (signals, the screen saver) wants a pump now and

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/machine/time_units.h"
+
 // The page's side of the machine, in web_machine.js.
 extern "C" {
 // Sleeps up to `millis`, giving the browser its turn; 1 when input woke it.
@@ -22,7 +24,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr const char* kCanvas = "#screen";
 // The browser shows the canvas at its display's refresh; drawing it more
 // often than twice a refresh only costs work.

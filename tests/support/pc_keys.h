@@ -7,7 +7,9 @@
 namespace testsupport::keys {
 inline constexpr platform::PcKey Up{0x48, true}, Down{0x50, true}, Left{0x4B, true},
     Right{0x4D, true}, PageDown{0x51, true}, Enter{0x1C, false}, Escape{0x01, false},
-    Space{0x39, false}, P{0x19, false}, F1{0x3B, false}, Digit1{0x02, false};
+    Space{0x39, false}, P{0x19, false}, F1{0x3B, false}, Digit1{0x02, false}, Digit4{0x05, false},
+    Digit5{0x06, false}, Digit9{0x0A, false}, Alt{0x38, false}, A{0x1E, false}, B{0x30, false},
+    X{0x2D, false};
 }  // namespace testsupport::keys
 
 namespace testsupport {

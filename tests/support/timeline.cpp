@@ -1,4 +1,5 @@
 #include "tests/support/timeline.h"
+#include "tests/support/ticks.h"
 
 #include <algorithm>
 #include <cstdio>

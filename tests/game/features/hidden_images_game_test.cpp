@@ -8,11 +8,11 @@
 #include "tests/game/features/bonus_rig.h"
 #include "tests/game/well/test_doubles.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr uint64_t kSecond = 1'000'000;
 constexpr uint64_t kKeyGap = 300'000;
 
@@ -228,7 +228,8 @@ TEST_F(HiddenImagesTest, TheCursorBlinksByExclusiveOrOnTheCell) {
   ASSERT_EQ(corner.size(), 6u);
   for (size_t i = 1; i + 1 < corner.size(); ++i) {
     EXPECT_EQ(corner[i].second ^ corner[i - 1].second, 8);
-    EXPECT_NEAR(static_cast<double>(corner[i + 1].first - corner[i].first), 3.0 * kTick, 1100.0);
+    EXPECT_NEAR(static_cast<double>(corner[i + 1].first - corner[i].first),
+                3.0 * testsupport::kTick, 1100.0);
   }
 }
 
@@ -254,14 +255,16 @@ TEST_F(HiddenImagesTest, KeysShortenTheInstructionsAndThePreview) {
   EXPECT_TRUE(instructionsShown);
   ASSERT_EQ(cellOne.size(), 3u);
   EXPECT_EQ(cellOne[1].second, CardColour(1)) << "the preview";
-  EXPECT_NEAR(static_cast<double>(cellOne[1].first), kInstructionsKey + kTick, kTick);
+  EXPECT_NEAR(static_cast<double>(cellOne[1].first), kInstructionsKey + testsupport::kTick,
+              testsupport::kTick);
   EXPECT_EQ(cellOne[2].second, CardColour(0)) << "covered for play";
-  EXPECT_NEAR(static_cast<double>(cellOne[2].first), kPreviewKey + kTick, kTick);
+  EXPECT_NEAR(static_cast<double>(cellOne[2].first), kPreviewKey + testsupport::kTick,
+              testsupport::kTick);
 }
 
 TEST_F(HiddenImagesTest, TheCellsLieInAGridOfFortyByThirtyPixels) {
   bool looked = false;
-  WatchUntil(rig, kInstructionsKey + 3 * kTick, [&] {
+  WatchUntil(rig, kInstructionsKey + 3 * testsupport::kTick, [&] {
     looked = true;
     for (int cell = 1; cell <= 16; ++cell) {
       const int left = 124 + 40 * ((cell - 1) % 4), top = 103 + 30 * ((cell - 1) / 4);
@@ -302,9 +305,10 @@ TEST_P(PreviewTest, ThePreviewIsLongerBeforeLevelEleven) {
   PressKeys(rig.base.machine, 30 * kSecond, "\x1b", 0);
   bonus.BrainGame3(points, energy, GetParam().level);
   ASSERT_EQ(cellOne.size(), 3u);
-  EXPECT_NEAR(static_cast<double>(cellOne[1].first), 300.0 * kTick, kTick + 5000.0);
+  EXPECT_NEAR(static_cast<double>(cellOne[1].first), 300.0 * testsupport::kTick,
+              testsupport::kTick + 5000.0);
   EXPECT_NEAR(static_cast<double>(cellOne[2].first - cellOne[1].first),
-              GetParam().previewTicks * kTick, kTick + 5000.0);
+              GetParam().previewTicks * testsupport::kTick, testsupport::kTick + 5000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLevel, PreviewTest,

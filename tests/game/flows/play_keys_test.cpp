@@ -13,6 +13,7 @@
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
@@ -90,7 +91,6 @@ constexpr int16_t kTee = 3;   // three across row 1 and one below the middle
 constexpr uint8_t kLeftScan = 0x4B, kDownScan = 0x50, kPageDownScan = 0x51, kUpScan = 0x48,
                   kHomeScan = 0x47, kKeypad5Scan = 0x4C;
 constexpr BlkNumType kPieceColour = 3, kWallColour = 6;
-constexpr uint64_t kTickMicros = 54'925;
 const std::vector<uint32_t> kRefusal{NoteTable[Muzix::D1], NoteTable[Muzix::C1], 0};
 const std::vector<uint32_t> kMissing{NoteTable[Muzix::C2], NoteTable[Muzix::E2], 0};
 
@@ -459,7 +459,7 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
   place(kBar, 3, 5);
   const std::vector<uint8_t> before = rig.base.screen();
   const uint64_t start = rig.now();
-  rig.base.machine.pressKey(start + 200 * kTickMicros, {kLeftScan, true});
+  rig.base.machine.pressKey(start + 200 * testsupport::kTick, {kLeftScan, true});
   bool boxShown = false;
   std::vector<uint32_t> blinks;  // the ticks at which the text came and went
   {
@@ -471,7 +471,7 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
     press('p', 0x19);
   }
   EXPECT_TRUE(boxShown);
-  EXPECT_GE(rig.now(), start + 200 * kTickMicros);
+  EXPECT_GE(rig.now(), start + 200 * testsupport::kTick);
   ASSERT_GE(blinks.size(), 5u);
   for (size_t i = 1; i + 1 < blinks.size(); ++i) {
     EXPECT_EQ(blinks[i] - blinks[i - 1], i % 2 == 1 ? 19u : 7u) << i;
@@ -486,7 +486,7 @@ TEST_F(KeysTest, WaitTicksOrKeyEndsAtTheFirstKeyAndLeavesIt) {
   const uint32_t start = rig.base.machine.biosTicks();
   keys.WaitTicksOrKey(5);
   EXPECT_EQ(rig.base.machine.biosTicks() - start, 5u);
-  rig.base.machine.pressKey(rig.now() + 2 * kTickMicros, {0x1E, false});
+  rig.base.machine.pressKey(rig.now() + 2 * testsupport::kTick, {0x1E, false});
   const uint32_t second = rig.base.machine.biosTicks();
   keys.WaitTicksOrKey(20);
   EXPECT_LE(rig.base.machine.biosTicks() - second, 3u);

@@ -13,6 +13,7 @@
 #include "game/records/score_b.h"
 #include "game/records/user_scr.h"
 #include "tests/game/toolkit/gui_test_rig.h"
+#include "tests/support/pc_keys.h"
 
 namespace game::test {
 
@@ -39,8 +40,5 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
 }
 
 // Keys of the grey cursor block and the function keys.
-inline constexpr platform::PcKey kLeftArrow{0x4B, true};
-inline constexpr platform::PcKey kDownArrow{0x50, true};
-inline constexpr platform::PcKey kF1{0x3B, false};
 
 }  // namespace game::test

@@ -8,6 +8,7 @@
 
 #include "tests/game/screens/screens_rig.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 #include "tests/support/tones.h"
 
 namespace game {
