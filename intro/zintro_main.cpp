@@ -14,8 +14,8 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/text_console.h"
 #include "platform/machine/program_exit.h"
-#include "platform/sdl/port_options.h"
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_options.h"
+#include "platform/port/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
@@ -26,17 +26,13 @@ int main(int argc, char** argv) {
   }
   try {
     const platform::PortPaths paths = platform::PortPathsOfEnvironment();
-    const auto& settingsFile = paths.settings;
-    const platform::LoadedSettings loaded = platform::LoadSettings(settingsFile, false);
-    for (const auto& problem : loaded.problems) {
-      std::fprintf(stderr, "ZINTRO: %s:%d: %s; the line is skipped\n", settingsFile.c_str(),
-                   problem.line, problem.message.c_str());
-    }
+    const platform::PortSettings port =
+        platform::LoadPortSettings("ZINTRO", paths.settings, false, {}, std::cerr);
     platform::SdlSettings sdl;
     platform::MachineSettings settings;
+    platform::ApplyTo(port, settings);
     // The window opens as the game's was last (the game keeps it).
-    platform::ApplyTo(loaded.settings, platform::LoadWindowMemory(paths.windowPlace), sdl,
-                      settings);
+    platform::ApplyTo(port, platform::LoadWindowMemory(paths.windowPlace), sdl);
     sdl.windowTitle = "Zorvant II";
     platform::SdlMachine machine(sdl, settings);
     platform::Dos dos(machine, std::filesystem::current_path());

@@ -2,7 +2,8 @@
 """Checks every #include of the tree against the layer table beside this script.
 
 Usage: check-layers.py [ROOT]. Prints each include that crosses the table and
-exits 1 when there is any.
+exits 1 when there is any. A folder's private/ folder is its own: only the
+folder itself, and the folders whose row names that private folder, include it.
 """
 import pathlib
 import re
@@ -39,11 +40,25 @@ def within(target, folder):
     return target == folder or target.startswith(folder + "/")
 
 
+def private_folder(path):
+    """The private folder that holds `path` ("a/b/private"), or None."""
+    parts = path.split("/")
+    if "private" not in parts[:-1]:
+        return None
+    return "/".join(parts[: parts.index("private") + 1])
+
+
 def crossing(relative, included, table, root):
     """Why `relative` may not include `included`, or None when it may."""
     if "/" not in included:
         return None  # a file beside it
     folder, target = owner(relative, table), owner(included, table)
+    private = private_folder(included)
+    if private:
+        parent = private.rsplit("/", 1)[0]
+        if within(relative, parent) or private in table.get(folder, ()):
+            return None
+        return f"{private} is {parent}'s own"
     if target is None:
         if (root / included).exists():
             return f"{folder} may not use a folder the table does not name"

@@ -8,6 +8,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/windows.h"
 #include "game/well/shapes.h"
@@ -31,7 +32,6 @@ constexpr uint16_t kFailureTicks = 5;
 constexpr int16_t kAimLeft = 145, kAimUp = 20;  // the dialog's corner from the robot's
 constexpr int kAimWidth = 90, kAimHeight = 70;
 constexpr uint8_t kAimBorder = 7;
-constexpr int kAimFrameInset = 2;
 constexpr int8_t kAimFrameColour = 14;
 constexpr int16_t kLegendX = 18, kLegendY = 12;
 constexpr const char* kBoomText = "BOOM!";
@@ -75,9 +75,15 @@ constexpr int16_t kSuperRows = 2;
 
 }  // namespace
 
-Bombs::Bombs(Obj3DGui& gui, GameState& state, RandomSource& random, StatusPanel& panel,
-             RobotObj& robot, WellDrawing& well, RowRemoval& rows)
+Bombs::Bombs(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+             Weapon& weapon, KeyboardInput& keys, GameState& state, RandomSource& random,
+             StatusPanel& panel, RobotObj& robot, WellDrawing& well, RowRemoval& rows)
     : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      weapon_(weapon),
+      keys_(keys),
       s_(state),
       random_(random),
       panel_(panel),
@@ -86,24 +92,24 @@ Bombs::Bombs(Obj3DGui& gui, GameState& state, RandomSource& random, StatusPanel&
       rows_(rows) {}
 
 bool Bombs::soundOn() const {
-  return gui_.muzix().SoundToggle == SOn;
+  return muzix_.SoundToggle == SOn;
 }
 
 void Bombs::refuse() {
-  gui_.muzix().Muz(Muzix::C3, kRefusalTicks, true);
-  gui_.muzix().Muz(Muzix::C5, kRefusalTicks, false);
+  muzix_.Muz(Muzix::C3, kRefusalTicks, true);
+  muzix_.Muz(Muzix::C5, kRefusalTicks, false);
 }
 
 void Bombs::failureSound() {
-  gui_.muzix().Muz(kFailureHigh, 1, true);
-  gui_.muzix().Muz(kFailureLow, 1, false);
-  gui_.muzix().Timer(kFailureTicks);
+  muzix_.Muz(kFailureHigh, 1, true);
+  muzix_.Muz(kFailureLow, 1, false);
+  muzix_.Timer(kFailureTicks);
 }
 
 void Bombs::click(uint16_t hertz, uint16_t ticks) {
-  if (soundOn()) gui_.machine().sound(hertz);
-  gui_.muzix().Timer(ticks);
-  gui_.machine().noSound();
+  if (soundOn()) machine_.sound(hertz);
+  muzix_.Timer(ticks);
+  machine_.noSound();
 }
 
 void Bombs::takePieceOff() {
@@ -131,8 +137,8 @@ void Bombs::payDirectCosts(BombKind kind) {
 
 void Bombs::chargeFrame(int i) {
   const int d = kChargeGrowth * i;
-  gui_.graph().Rectangle(robot_.RX - kChargeLeft - d, robot_.RY - kChargeLeft - d,
-                         robot_.RX + kChargeRight + d, robot_.RY + kChargeBottom + d);
+  graph_.Rectangle(robot_.RX - kChargeLeft - d, robot_.RY - kChargeLeft - d,
+                   robot_.RX + kChargeRight + d, robot_.RY + kChargeBottom + d);
 }
 
 void Bombs::chargeTone(uint16_t toneEnd) {
@@ -142,23 +148,22 @@ void Bombs::chargeTone(uint16_t toneEnd) {
 // The frames go round the robot on the screen, whatever viewport the bomb
 // was fired from.
 void Bombs::charge(int rectangles, uint32_t stepMillis, uint16_t toneEnd) {
-  platform::Graph& graph = gui_.graph();
   gui_.FullPort();
-  graph.SetWriteMode(bgi::XORPut);
+  graph_.SetWriteMode(bgi::XORPut);
   for (int i = 1; i <= rectangles; ++i) {
-    if (soundOn()) gui_.muzix().Effect(static_cast<uint16_t>(i * i));
-    graph.SetColor(i);
-    gui_.machine().delay(stepMillis);
+    if (soundOn()) muzix_.Effect(static_cast<uint16_t>(i * i));
+    graph_.SetColor(i);
+    machine_.delay(stepMillis);
     chargeFrame(i);
   }
   robot_.Put(robot_.RX, robot_.RY, RSB1);
   chargeTone(toneEnd);
   for (int i = 1; i <= rectangles; ++i) {
-    graph.SetColor(i);
-    gui_.machine().delay(kUnchargeMillis);
+    graph_.SetColor(i);
+    machine_.delay(kUnchargeMillis);
     chargeFrame(i);
   }
-  graph.SetWriteMode(bgi::CopyPut);
+  graph_.SetWriteMode(bgi::CopyPut);
   robot_.Put(robot_.RX, robot_.RY, RSB2);
 }
 
@@ -178,7 +183,7 @@ void Bombs::FireWipeBomb() {
   takePieceOff();
   const int16_t row =
       RunBomb(static_cast<int16_t>(robot_.RX - kAimLeft), static_cast<int16_t>(robot_.RY - kAimUp));
-  s_.TB = s_.Board;
+  const BoardType before = s_.Board;
   robot_.Talk(robot_.RX, robot_.RY, 1);
   robot_.Put(robot_.RX, robot_.RY, RSB2);
   rows_.DestroyY(row);
@@ -191,38 +196,32 @@ void Bombs::FireWipeBomb() {
   well_.ToGameWin();
   robot_.Talk(robot_.RX, robot_.RY, 1);
   putPieceBack();
-  well_.UpDateScr(s_.TB, s_.Board);
+  well_.UpDateScr(before, s_.Board);
   gridOn();
 }
 
 int16_t Bombs::RunBomb(int16_t x, int16_t y) {
-  KeyboardInput& keys = gui_.keys();
   Obj3DWindow dialog(gui_);
   dialog.Init(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
               static_cast<uint16_t>(x + kAimWidth), static_cast<uint16_t>(y + kAimHeight), 0,
               kAimBorder);
-  dialog.Select();
-  const int maxX = dialog.GetMaxX(), maxY = dialog.GetMaxY();
-  gui_.ClearIn(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset, 0);
-  gui_.InvFrame3D(kAimFrameInset, kAimFrameInset, maxX - kAimFrameInset, maxY - kAimFrameInset,
-                  kAimFrameColour);
-  gui_.Frame3D(0, 0, maxX, maxY, kAimFrameColour);
+  OpenFramedBox(gui_, dialog, NoteFrameInset, kAimFrameColour);
   panel_.DrawArrow(true, kLegendX, kLegendY);
   well_.ToGameWin();
-  keys.ClrKey();
+  keys_.ClrKey();
   char key = 0;
   do {
     panel_.FlashBar(AimRow);
-    if (keys.KeyPressed()) {
-      key = keys.ReadKey();
+    if (keys_.KeyPressed()) {
+      key = keys_.ReadKey();
       if (key == 0) {
-        key = keys.ReadKey();
+        key = keys_.ReadKey();
         AimRow = MoveAim(AimRow, static_cast<uint8_t>(key));
       }
     }
   } while (!EndsAim(key) && !panel_.ShootBomb);
-  gui_.machine().noSound();
-  keys.ClrKey();
+  machine_.noSound();
+  keys_.ClrKey();
   dialog.Close();
   return AimRow;
 }
@@ -237,11 +236,7 @@ void Bombs::MatchBomb() {
   robot_.Talk(robot_.RX, robot_.RY, kMatchTalkBefore);
   FlashRobot();
   well_.ToGameWin();
-  const int cells = CurrBlkNum(s_, s_.ZShape);
-  for (int i = 0; i < cells; ++i) {
-    ZTType piece;
-    CurrZTType(s_, piece, s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase));
-    const Cell cell = piece[static_cast<size_t>(i)];
+  for (const Cell& cell : CurrZTType(s_.ZX, s_.ZY, s_.ZShape, static_cast<PhaseType>(s_.Phase))) {
     robot_.Put(robot_.RX, robot_.RY, RSB2);
     // A cell an earlier match of this bomb has emptied shows nothing to blink.
     if (s_.Board(cell.x, cell.y) != Empty) BlinkBlock(cell.x, cell.y);
@@ -249,7 +244,7 @@ void Bombs::MatchBomb() {
   }
   for (int16_t x = 0; x <= s_.GameIconX; ++x) StackX(x);
   s_.NewBlock = true;
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
   robot_.Talk(robot_.RX, robot_.RY, kMatchTalkAfter);
   payDirectCosts(BombKind::Match);
   s_.BombUsed = true;
@@ -258,35 +253,33 @@ void Bombs::MatchBomb() {
 }
 
 void Bombs::BlinkBlock(int16_t x, int16_t y) {
-  platform::Machine& machine = gui_.machine();
   for (int i = 0; i < kBlinks; ++i) {
     well_.DrawZBlock(x, y, s_.Board(x, y));
-    machine.delay(kBlinkMillis);
+    machine_.delay(kBlinkMillis);
     well_.EraseZBlock(x, y);
-    fxEffectDelay(machine, kBlinkPause);
+    fxEffectDelay(machine_, kBlinkPause);
   }
   well_.DrawZBlock(x, y, kMarkedBlock);
 }
 
 void Bombs::destroyChirp() {
   for (uint16_t f = kChirpFrom; f <= kChirpTo; ++f) {
-    if (soundOn()) gui_.machine().sound(f);
-    if (random_.R(2) == 0) fxEffectDelay(gui_.machine(), 1);
+    if (soundOn()) machine_.sound(f);
+    if (random_.R(2) == 0) fxEffectDelay(machine_, 1);
   }
 }
 
 void Bombs::markBlocks(int16_t v) {
-  platform::Machine& machine = gui_.machine();
   for (int16_t x = 0; x <= s_.GameIconX; ++x) {
     for (int16_t y = 0; y <= MaxIconY; ++y) {
       if (s_.Board(x, y) != v) continue;
       well_.DrawZBlock(x, y, static_cast<BlkNumType>(kMarkedBlock + random_.R(2)));
-      if (soundOn()) machine.sound(kMarkHigh);
-      machine.delay(kMarkHighMillis);
-      if (soundOn()) machine.sound(kMarkLow);
-      machine.delay(kMarkLowMillis);
-      machine.noSound();
-      machine.delay(kMarkGapMillis);
+      if (soundOn()) machine_.sound(kMarkHigh);
+      machine_.delay(kMarkHighMillis);
+      if (soundOn()) machine_.sound(kMarkLow);
+      machine_.delay(kMarkLowMillis);
+      machine_.noSound();
+      machine_.delay(kMarkGapMillis);
     }
   }
 }
@@ -296,7 +289,7 @@ void Bombs::eraseBlocks(int16_t v) {
     for (int16_t y = BStart; y <= MaxIconY; ++y) {
       if (s_.Board(x, y) != v) continue;
       EraseBlock(s_, well_, x, y);
-      gui_.machine().delay(kEraseMillis);
+      machine_.delay(kEraseMillis);
     }
   }
 }
@@ -317,7 +310,7 @@ void Bombs::StackX(int16_t x) {
       EraseBlock(s_, well_, x, y);
       ++y;
       PlotBlock(s_, well_, x, y, block);
-      fxEffectDelay(gui_.machine(), kFallPause);
+      fxEffectDelay(machine_, kFallPause);
     }
     if (y != top) click(kLandingHertz, kLandingTicks);
   }
@@ -333,7 +326,7 @@ void Bombs::FireSuperBomb() {
   takePieceOff();
   SuperBomb();
   gui_.FullPort();
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
   payDirectCosts(BombKind::Super);
   failureSound();
   panel_.UpdateSBomb(-1);
@@ -341,7 +334,7 @@ void Bombs::FireSuperBomb() {
   panel_.LineStat.Update();
   s_.ZGame.TLine = panel_.LineStat.Curr;
   panel_.UpdateScore();
-  gui_.muzix().Timer(1);
+  muzix_.Timer(1);
   well_.ToGameWin();
   putPieceBack();
 }
@@ -353,7 +346,7 @@ void Bombs::SuperBomb() {
   robot_.Talk(robot_.RX, robot_.RY, kSuperTalkBefore);
   charge(kSuperCharge.rectangles, kSuperCharge.stepMillis, kSuperCharge.toneEnd);
   ZapScr();
-  if (soundOn()) gui_.weapon().Bomb(1);
+  if (soundOn()) weapon_.Bomb(1);
   gui_.FullPort();
   robot_.Talk(robot_.RX, robot_.RY, kSuperTalkAfter);
 }
@@ -365,26 +358,25 @@ void Bombs::zapFill(int16_t x, int16_t y) {
 }
 
 void Bombs::zapRow(int16_t y) {
-  platform::Machine& machine = gui_.machine();
   const int16_t last = s_.GameIconX;
   const int16_t middle = static_cast<int16_t>(last / 2);
   for (int16_t i = 0; i <= middle; ++i) {
     PlotBlock(s_, well_, i, y, kMarkedBlock);
-    machine.delay(1);
+    machine_.delay(1);
     PlotBlock(s_, well_, static_cast<int16_t>(last - i), y, kMarkedBlock);
-    machine.delay(1);
+    machine_.delay(1);
   }
-  machine.delay(1);
+  machine_.delay(1);
   for (int16_t i = 0; i <= middle; ++i) {
     EraseBlock(s_, well_, i, y);
-    machine.delay(1);
+    machine_.delay(1);
     EraseBlock(s_, well_, static_cast<int16_t>(last - i), y);
     if (soundOn()) {
-      for (int k = 0; k < kZapHisses; ++k) gui_.muzix().Effect(Muzix::Absorb);
+      for (int k = 0; k < kZapHisses; ++k) muzix_.Effect(Muzix::Absorb);
     }
-    machine.delay(1);
+    machine_.delay(1);
   }
-  machine.noSound();
+  machine_.noSound();
 }
 
 void Bombs::ZapScr() {
@@ -394,10 +386,10 @@ void Bombs::ZapScr() {
     for (int16_t i = 0; i <= middle; ++i) {
       zapFill(i, y);
       zapFill(static_cast<int16_t>(last - i), y);
-      if (random_.R(2) == 0) gui_.machine().delay(1);
+      if (random_.R(2) == 0) machine_.delay(1);
     }
   }
-  gui_.machine().delay(kZapGapMillis);
+  machine_.delay(kZapGapMillis);
   well_.ToGameWin();
   for (int16_t y = 0; y <= MaxIconY; ++y) zapRow(y);
 }

@@ -5,13 +5,21 @@
 
 #include "game/features/bomb_rules.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
 struct GameState;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class RobotObj;
 class StatusPanel;
+class Weapon;
 class WellDrawing;
 
 // The row removal of the row check, which the regular bomb borrows: the
@@ -31,8 +39,9 @@ class RowRemoval {
 // stays where the player left it from bomb to bomb and game to game.
 class Bombs {
  public:
-  Bombs(Obj3DGui& gui, GameState& state, RandomSource& random, StatusPanel& panel, RobotObj& robot,
-        WellDrawing& well, RowRemoval& rows);
+  Bombs(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+        Weapon& weapon, KeyboardInput& keys, GameState& state, RandomSource& random,
+        StatusPanel& panel, RobotObj& robot, WellDrawing& well, RowRemoval& rows);
 
   // The regular bomb: the player aims at a row, which goes unscored and
   // drops every row above it by one; the same piece falls on.
@@ -91,6 +100,11 @@ class Bombs {
   bool soundOn() const;
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  Weapon& weapon_;
+  KeyboardInput& keys_;
   GameState& s_;
   RandomSource& random_;
   StatusPanel& panel_;

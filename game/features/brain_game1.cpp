@@ -4,10 +4,10 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/machine.h"
@@ -65,27 +65,35 @@ BrainReward RewardFor(int16_t n, int16_t r) {
   return {static_cast<int16_t>((n / kWeightDivisor + r) * kPointsFactor), r};
 }
 
-ArithmeticGame::ArithmeticGame(Obj3DGui& gui, ReadFont& font, RandomSource& random)
-    : gui_(gui), font_(font), random_(random) {}
+ArithmeticGame::ArithmeticGame(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                               Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+                               RandomSource& random)
+    : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
+      font_(font),
+      random_(random) {}
 
 void ArithmeticGame::BrainGame1(int16_t& Points, int16_t& Energy, int16_t N) {
   Obj3DWindowHead window(gui_);
   window.Init(kWindowX1, kWindowY1, kWindowX2, kWindowY2, kWindowBackground, kWindowBorder);
   window.SetHeader(kCaption);
   window.Select();
-  gui_.graph().SetColor(kTextColour);
-  gui_.graph().SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  graph_.SetColor(kTextColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   for (int i = 0; i < kBannerShows; ++i) {
-    gui_.graph().OutText(kBanner);
-    gui_.muzix().Timer(kBannerTicks);
+    graph_.OutText(kBanner);
+    muzix_.Timer(kBannerTicks);
     window.ClearAll();
-    gui_.muzix().Timer(kBannerGapTicks);
-    gui_.graph().MoveTo(0, 0);
+    muzix_.Timer(kBannerGapTicks);
+    graph_.MoveTo(0, 0);
   }
   font_.OutTextLn(kAsk);
-  gui_.muzix().HClick();
-  gui_.muzix().HClick();
-  random_.Randomize(ClockSeedOf(gui_.machine()));
+  muzix_.HClick();
+  muzix_.HClick();
+  random_.Randomize(ClockSeedOf(machine_));
   const ArithmeticQuestion question = DrawQuestion(random_);
   font_.OutTextLn(question.line());
   const BrainReward reward = RewardFor(N, countdown(question));
@@ -93,30 +101,28 @@ void ArithmeticGame::BrainGame1(int16_t& Points, int16_t& Energy, int16_t N) {
   Points = reward.points;
   Energy = reward.energy;
   showResult(reward);
-  gui_.muzix().Timer(kResultTicks);
+  muzix_.Timer(kResultTicks);
   window.Close();
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 int16_t ArithmeticGame::countdown(const ArithmeticQuestion& question) {
-  KeyboardInput& keys = gui_.keys();
-  Muzix& muzix = gui_.muzix();
-  keys.ClrKey();
+  keys_.ClrKey();
   for (int16_t c = kCounts; c >= 1; --c) {
-    if (!keys.KeyPressed()) {
-      muzix.Muz(static_cast<uint8_t>(c + kCountNoteBase), 1, true);
-      gui_.machine().noSound();
+    if (!keys_.KeyPressed()) {
+      muzix_.Muz(static_cast<uint8_t>(c + kCountNoteBase), 1, true);
+      machine_.noSound();
     }
-    if (keys.KeyPressed()) {
-      const char key = keys.ReadKey();
+    if (keys_.KeyPressed()) {
+      const char key = keys_.ReadKey();
       // Both halves of an extended key go, so none of it reaches the game.
-      if (key == 0) keys.ReadKey();
-      keys.ClrKey();
+      if (key == 0) keys_.ReadKey();
+      keys_.ClrKey();
       if (key != '0' + question.answer()) return 0;
-      muzix.EDC();
+      muzix_.EDC();
       return c;
     }
-    keys.Pause(kCountWait);
+    keys_.Pause(kCountWait);
   }
   return 0;
 }
@@ -124,12 +130,12 @@ int16_t ArithmeticGame::countdown(const ArithmeticQuestion& question) {
 void ArithmeticGame::showResult(const BrainReward& reward) {
   if (reward.energy == 0) {  // the energy won is the count left: none for a wrong answer
     font_.OutTextLn(" INCORRECT.");
-    Wrong2(gui_.muzix());
+    Wrong2(muzix_);
     return;
   }
   font_.OutTextLn(" " + ToStr(reward.points) + " BONUS!");
   font_.OutTextLn(" " + ToStr(reward.energy) + " ENERGY!");
-  Correct1(gui_.muzix());
+  Correct1(muzix_);
 }
 
 }  // namespace game

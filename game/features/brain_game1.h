@@ -5,8 +5,14 @@
 
 #include "game/features/brain_bonus.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
 class Muzix;
 class Obj3DGui;
 class RandomSource;
@@ -40,7 +46,8 @@ BrainReward RewardFor(int16_t n, int16_t r);
 // window over the frozen game.
 class ArithmeticGame {
  public:
-  ArithmeticGame(Obj3DGui& gui, ReadFont& font, RandomSource& random);
+  ArithmeticGame(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+                 KeyboardInput& keys, ReadFont& font, RandomSource& random);
 
   // Asks one question with a falling tone of twelve counts; the first key
   // ends it. Points and Energy are set to the reward, both 0 unless the
@@ -54,6 +61,10 @@ class ArithmeticGame {
   void showResult(const BrainReward& reward);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   RandomSource& random_;
 };

@@ -7,10 +7,10 @@
 #include "game/features/robot.h"
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/well_drawing.h"
 #include "platform/graph/graph.h"
 
@@ -70,9 +70,13 @@ constexpr int kBoxTop = -13, kBoxBottom = 24, kLabelDown = 28;
 
 }  // namespace
 
-RobotEntrance::RobotEntrance(Obj3DGui& gui, ReadFont& font, GameState& state, RobotObj& robot,
+RobotEntrance::RobotEntrance(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix,
+                             KeyboardInput& keys, ReadFont& font, GameState& state, RobotObj& robot,
                              StatusPanel& panel, WellDrawing& well, TypeText crazyText)
     : gui_(gui),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
       font_(font),
       s_(state),
       robot_(robot),
@@ -85,7 +89,7 @@ bool RobotEntrance::Announces(int32_t level) {
 }
 
 void RobotEntrance::pauseIf(bool announced, uint16_t ticks) {
-  if (announced) gui_.muzix().Timer(ticks);
+  if (announced) muzix_.Timer(ticks);
 }
 
 void RobotEntrance::ControlRobot(bool NoShow) {
@@ -100,8 +104,7 @@ void RobotEntrance::ControlRobot(bool NoShow) {
   robot_.Point(robot_.RX, robot_.RY);
   robot_.Put(robot_.RX, robot_.RY, RNor);
   panel_.DrawWholePanel();
-  KeyboardInput& keys = gui_.keys();
-  if (keys.KeyPressed() && keys.ReadKey() == 0) keys.ReadKey();
+  if (keys_.KeyPressed() && keys_.ReadKey() == 0) keys_.ReadKey();
   well_.ToGameWin();
 }
 
@@ -110,30 +113,29 @@ void RobotEntrance::arrive(bool announced) {
   robot_.RY = announced ? kStageY : kHomeY;
   for (const ArrivalFrame& frame : kArrival) {
     robot_.Put(robot_.RX, robot_.RY, frame.pose);
-    gui_.muzix().Timer(announced ? frame.ticksAnnounced : frame.ticksPlain);
+    muzix_.Timer(announced ? frame.ticksAnnounced : frame.ticksPlain);
   }
 }
 
 void RobotEntrance::flyToLine(int16_t steps) {
   robot_.Fly(robot_.RX, robot_.RY, steps);
   robot_.Put(robot_.RX, robot_.RY, RRT);
-  gui_.muzix().Timer(1);
-  gui_.graph().MoveTo(robot_.RX + kTextLeft, robot_.RY + kTextDown);
+  muzix_.Timer(1);
+  graph_.MoveTo(robot_.RX + kTextLeft, robot_.RY + kTextDown);
 }
 
 void RobotEntrance::announce() {
-  platform::Graph& graph = gui_.graph();
   const int32_t level = s_.ZGame.GLevel;
   for (int i = 0; i < kLookArounds; ++i) {
     robot_.Put(robot_.RX, robot_.RY, RRT);
-    gui_.muzix().Timer(kLookTicks);
+    muzix_.Timer(kLookTicks);
     robot_.Put(robot_.RX, robot_.RY, RLF);
-    gui_.muzix().Timer(kLookTicks);
+    muzix_.Timer(kLookTicks);
   }
   robot_.Move(robot_.RX, robot_.RY, false, static_cast<int16_t>(-kStageWalk));
-  const platform::TextSettingsType text = graph.GetTextSettings();
-  graph.SetTextStyle(bgi::DefaultFont, text.direction, text.charsize);
-  graph.SetColor(kTextColour);
+  const platform::TextSettingsType text = graph_.GetTextSettings();
+  graph_.SetTextStyle(bgi::DefaultFont, text.direction, text.charsize);
+  graph_.SetColor(kTextColour);
   font_.Shadow = false;
 
   flyToLine(kLineFlights[0]);
@@ -158,25 +160,23 @@ void RobotEntrance::announce() {
 }
 
 void RobotEntrance::labelCorner(bool announced) {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   robot_.RX = kHomeX;
   robot_.RY = kHomeY;
   const int16_t x = robot_.RX, y = robot_.RY;
   robot_.SPut(x, y, RRT);
   pauseIf(announced, kHomePauseTicks);
-  graph.SetColor(kHintColour);
-  for (const HintLine& hint : kHints) graph.OutTextXY(x + kHintLeft, y + hint.down, hint.text);
+  graph_.SetColor(kHintColour);
+  for (const HintLine& hint : kHints) graph_.OutTextXY(x + kHintLeft, y + hint.down, hint.text);
   if (announced) {
-    muzix.HClick();
+    muzix_.HClick();
     robot_.Talk(x, y, kHomeTalks);
   }
   robot_.SPut(x, y, RLF);
   pauseIf(announced, kHomePauseTicks);
   for (const CornerBox& box : kCornerBoxes) {
-    graph.OutTextXY(box.labelX, y + kLabelDown, box.label);
-    graph.Rectangle(box.left, y + kBoxTop, box.left + kBoxWidth, y + kBoxBottom);
-    muzix.HClick();
+    graph_.OutTextXY(box.labelX, y + kLabelDown, box.label);
+    graph_.Rectangle(box.left, y + kBoxTop, box.left + kBoxWidth, y + kBoxBottom);
+    muzix_.HClick();
   }
   pauseIf(announced, kHomePauseTicks);
 }

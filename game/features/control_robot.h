@@ -2,9 +2,15 @@
 
 #include "game/play/status_panel.h"
 
+namespace platform {
+class Graph;
+}  // namespace platform
+
 namespace game {
 
 struct GameState;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class ReadFont;
 class RobotObj;
@@ -15,8 +21,9 @@ class WellDrawing;
 // the well, and the status panel is drawn.
 class RobotEntrance {
  public:
-  RobotEntrance(Obj3DGui& gui, ReadFont& font, GameState& state, RobotObj& robot,
-                StatusPanel& panel, WellDrawing& well, TypeText crazyText);
+  RobotEntrance(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix, KeyboardInput& keys,
+                ReadFont& font, GameState& state, RobotObj& robot, StatusPanel& panel,
+                WellDrawing& well, TypeText crazyText);
 
   // `NoShow` (a continued game) leaves the announcement out on every level.
   // Ends with the robot at its home, one waiting key dropped and the well's
@@ -34,6 +41,9 @@ class RobotEntrance {
   void pauseIf(bool announced, uint16_t ticks);
 
   Obj3DGui& gui_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   GameState& s_;
   RobotObj& robot_;

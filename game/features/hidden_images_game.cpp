@@ -6,10 +6,10 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/machine.h"
@@ -48,10 +48,6 @@ constexpr CursorMove kCursorMoves[] = {
     {'2', 80, 0, 1},
 };
 constexpr char kEnter = 13, kSpace = 32, kEscape = 27;
-
-uint8_t UpCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
 
 // --- Screen
 
@@ -125,7 +121,7 @@ PairEntry& EntryAt(PairTable& table, uint8_t cell) {
 }
 
 uint8_t MoveCursor(uint8_t cell, uint8_t key) {
-  const uint8_t code = UpCase(key);
+  const auto code = static_cast<uint8_t>(UpCase(static_cast<char>(key)));
   const auto move = std::ranges::find_if(
       kCursorMoves, [&](const CursorMove& m) { return code == m.digit || code == m.scanCode; });
   if (move == std::end(kCursorMoves)) return cell;
@@ -149,8 +145,17 @@ BonusWinnings PairsPayment(int16_t level, int16_t misses, bool escaped) {
           energy < 0 ? kLeastEnergy : static_cast<int16_t>(energy)};
 }
 
-HiddenImagesGame::HiddenImagesGame(Obj3DGui& gui, ReadFont& font, RandomSource& random)
-    : gui_(gui), font_(font), random_(random), pictures_(gui) {}
+HiddenImagesGame::HiddenImagesGame(Obj3DGui& gui, platform::Machine& machine,
+                                   platform::Graph& graph, platform::PictureKit& kit, Muzix& muzix,
+                                   KeyboardInput& keys, ReadFont& font, RandomSource& random)
+    : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
+      font_(font),
+      random_(random),
+      pictures_(gui, kit) {}
 
 // --- Cells
 
@@ -169,41 +174,37 @@ void HiddenImagesGame::uncoverAll(const PairTable& table) {
 
 void HiddenImagesGame::reveal(PairTable& table, uint8_t cell) {
   drawCell(cell, EntryAt(table, cell).Picture);
-  gui_.muzix().SClick(kRevealClick);
+  muzix_.SClick(kRevealClick);
 }
 
 // --- The cursor
 
 void HiddenImagesGame::drawCursor(uint8_t cell) {
-  platform::Graph& graph = gui_.graph();
   const int x = kCellWidth * Column(cell), y = kCellHeight * Row(cell);
   for (int ring = 0; ring < kCursorRings; ++ring) {
-    graph.Rectangle(x + kCursorLeft + ring, y + kCursorTop + ring, x + kCursorRight - ring,
-                    y + kCursorBottom - ring);
+    graph_.Rectangle(x + kCursorLeft + ring, y + kCursorTop + ring, x + kCursorRight - ring,
+                     y + kCursorBottom - ring);
   }
 }
 
 void HiddenImagesGame::blinkCursor(uint8_t cell) {
-  platform::Graph& graph = gui_.graph();
-  KeyboardInput& keys = gui_.keys();
-  graph.SetWriteMode(bgi::XORPut);
-  graph.SetColor(kCursorColour);
+  graph_.SetWriteMode(bgi::XORPut);
+  graph_.SetColor(kCursorColour);
   do {
     drawCursor(cell);
-    keys.Pause(kBlinkTicks);
+    keys_.Pause(kBlinkTicks);
     drawCursor(cell);
-    keys.Pause(kBlinkTicks);
-  } while (!keys.KeyPressed());
-  graph.SetWriteMode(bgi::CopyPut);
+    keys_.Pause(kBlinkTicks);
+  } while (!keys_.KeyPressed());
+  graph_.SetWriteMode(bgi::CopyPut);
 }
 
 // Silent with the sound off, and just as long.
 void HiddenImagesGame::keyBeep() {
-  platform::Machine& machine = gui_.machine();
-  const bool heard = gui_.muzix().SoundToggle == SOn;
-  if (heard) machine.sound(kKeyBeepHertz);
-  machine.delay(kKeyBeepMillis);
-  if (heard) machine.noSound();
+  const bool heard = muzix_.SoundToggle == SOn;
+  if (heard) machine_.sound(kKeyBeepHertz);
+  machine_.delay(kKeyBeepMillis);
+  if (heard) machine_.noSound();
 }
 
 uint8_t HiddenImagesGame::chooseCell(Round& round, uint8_t from) {
@@ -211,7 +212,7 @@ uint8_t HiddenImagesGame::chooseCell(Round& round, uint8_t from) {
   while (!round.escaped) {
     blinkCursor(cell);
     keyBeep();
-    const char key = gui_.keys().ReadKeyCode();
+    const char key = keys_.ReadKeyCode();
     cell = MoveCursor(cell, static_cast<uint8_t>(key));
     if (key == kEscape) round.escaped = true;
     if (key == kEnter || key == kSpace || key == kEscape) break;
@@ -228,25 +229,23 @@ uint8_t HiddenImagesGame::pick(Round& round, uint8_t from) {
 // --- The game
 
 void HiddenImagesGame::writeInstructions() {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(kWhite);
-  graph.MoveTo(graph.GetX(), graph.GetY() + kInstructionsDrop);
+  graph_.SetColor(kWhite);
+  graph_.MoveTo(graph_.GetX(), graph_.GetY() + kInstructionsDrop);
   for (const char* line : kInstructions) font_.OutTextLn(line);
-  graph.SetColor(kYellow);
+  graph_.SetColor(kYellow);
   for (const char* line : kReadyLines) font_.OutTextLn(line);
 }
 
 void HiddenImagesGame::preview(const Round& round, int16_t level) {
   const bool early = level >= 1 && level <= kEarlyLevelsEnd;
   uncoverAll(round.table);
-  gui_.keys().Pause(early ? kEarlyLevelPreviewTicks : kPreviewTicks);
+  keys_.Pause(early ? kEarlyLevelPreviewTicks : kPreviewTicks);
   coverAll();
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 // Escape ends it at once: the cell under the cursor is left covered.
 void HiddenImagesGame::play(Round& round) {
-  Muzix& muzix = gui_.muzix();
   while (round.found < kPairPictures) {
     const uint8_t first = pick(round, round.cursor);
     if (round.escaped) return;
@@ -256,26 +255,25 @@ void HiddenImagesGame::play(Round& round) {
     reveal(round.table, second);
     PairEntry& firstEntry = EntryAt(round.table, first);
     if (second == firstEntry.Partner) {
-      muzix.HClick();
+      muzix_.HClick();
       firstEntry.Matched = 1;
       EntryAt(round.table, second).Matched = 1;
       ++round.found;
     } else {
-      Wrong2(muzix);
+      Wrong2(muzix_);
       ++round.misses;
       drawCell(first, kCoverFrame);
-      muzix.SClick(kCoverClick);
+      muzix_.SClick(kCoverClick);
       drawCell(second, kCoverFrame);
-      muzix.SClick(kCoverClick);
+      muzix_.SClick(kCoverClick);
     }
     round.cursor = second;
   }
 }
 
 void HiddenImagesGame::showResult(const Round& round, const BonusWinnings& won) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(kWhite);
-  graph.MoveTo(0, kResultTop);
+  graph_.SetColor(kWhite);
+  graph_.MoveTo(0, kResultTop);
   font_.OutTextLn(round.escaped ? " ESC key pressed!" : " " + ToStr(round.misses) + " mistake(s).");
   font_.OutTextLn("");
   font_.OutTextLn(" +" + ToStr(won.Points) + " points!");
@@ -283,9 +281,6 @@ void HiddenImagesGame::showResult(const Round& round, const BonusWinnings& won) 
 }
 
 void HiddenImagesGame::BrainGame3(int16_t& Points, int16_t& Energy, int16_t Level) {
-  KeyboardInput& keys = gui_.keys();
-  Muzix& muzix = gui_.muzix();
-
   pictures_.Init(kWindowLeft, kWindowTop);
   Obj3DWindow window(gui_);
   window.Init(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, kWindowBackground,
@@ -294,9 +289,9 @@ void HiddenImagesGame::BrainGame3(int16_t& Points, int16_t& Energy, int16_t Leve
   Round round{.table = Deal(random_)};
 
   writeInstructions();
-  keys.ClrKey();
-  keys.Pause(kInstructionsTicks);
-  keys.ClrKey();
+  keys_.ClrKey();
+  keys_.Pause(kInstructionsTicks);
+  keys_.ClrKey();
   coverAll();
   preview(round, Level);
   coverAll();
@@ -304,17 +299,17 @@ void HiddenImagesGame::BrainGame3(int16_t& Points, int16_t& Energy, int16_t Leve
   play(round);
 
   if (round.escaped) round.misses = kEscapeMisses;
-  Correct1(muzix);
-  muzix.Timer(kAfterJingleTicks);
-  if (round.misses == 0) Correct1(muzix);
-  muzix.Timer(kBeforeResultTicks);
+  Correct1(muzix_);
+  muzix_.Timer(kAfterJingleTicks);
+  if (round.misses == 0) Correct1(muzix_);
+  muzix_.Timer(kBeforeResultTicks);
   window.ClearAll();
 
   const BonusWinnings won = PairsPayment(Level, round.misses, round.escaped);
   Points = won.Points;
   Energy = won.Energy;
   showResult(round, won);
-  keys.Pause(kResultPauseTicks);
+  keys_.Pause(kResultPauseTicks);
   window.Close();
   pictures_.Done();
 }

@@ -6,8 +6,16 @@
 #include "game/features/brain_bonus.h"
 #include "game/toolkit/animate.h"
 
+namespace platform {
+class Graph;
+class Machine;
+class PictureKit;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
@@ -48,7 +56,9 @@ BonusWinnings PairsPayment(int16_t level, int16_t misses, bool escaped);
 // of pictures, shown for a moment, then uncovered two at a time.
 class HiddenImagesGame {
  public:
-  HiddenImagesGame(Obj3DGui& gui, ReadFont& font, RandomSource& random);
+  HiddenImagesGame(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                   platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+                   RandomSource& random);
 
   // Level: the level being entered. Both variables hold the winnings on return.
   void BrainGame3(int16_t& Points, int16_t& Energy, int16_t Level);
@@ -80,6 +90,10 @@ class HiddenImagesGame {
   void keyBeep();
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   RandomSource& random_;
   BG3Obj pictures_;  // loaded for a game, released at its end

@@ -77,57 +77,54 @@ constexpr int kFiringWipe = 18;
 }  // namespace
 
 bool RobotObj::soundOn() const {
-  return gui_.muzix().SoundToggle == SOn;
+  return muzix_.SoundToggle == SOn;
 }
 
 void RobotObj::WaitTicksUnlessKey(uint16_t ticks) {
-  if (!gui_.keys().KeyPressed()) gui_.muzix().Timer(ticks);
+  if (!keys_.KeyPressed()) muzix_.Timer(ticks);
 }
 
 void RobotObj::WaitMillisUnlessKey(uint32_t millis) {
-  if (!gui_.keys().KeyPressed()) gui_.machine().delay(millis);
+  if (!keys_.KeyPressed()) machine_.delay(millis);
 }
 
 void RobotObj::wipe(int x1, int y1, int x2, int y2, uint8_t colour) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetFillStyle(bgi::SolidFill, colour);
-  graph.Bar(x1, y1, x2, y2);
+  graph_.SetFillStyle(bgi::SolidFill, colour);
+  graph_.Bar(x1, y1, x2, y2);
 }
 
 // --- Picture
 
 void RobotObj::Init() {
   REraseColor = 0;
-  platform::PictureKit& kit = gui_.kit();
   gui_.GXErr(static_cast<int16_t>(
-      CreateVirtualInAnyMemory(kit, Picture, Obj3DGui::pcxtype, PictureWidth, PictureHeight)));
-  gui_.GXErr(static_cast<int16_t>(kit.pcxFileVirtual(kPictureFile, Picture, 0, 0)));
+      CreateVirtualInAnyMemory(kit_, Picture, Obj3DGui::pcxtype, PictureWidth, PictureHeight)));
+  gui_.GXErr(static_cast<int16_t>(kit_.pcxFileVirtual(kPictureFile, Picture, 0, 0)));
 }
 
 void RobotObj::Done() {
-  gui_.GXErr(static_cast<int16_t>(gui_.kit().gxDestroyVirtual(Picture)));
+  gui_.GXErr(static_cast<int16_t>(kit_.gxDestroyVirtual(Picture)));
 }
 
 void RobotObj::Put(int16_t x, int16_t y, uint8_t pose) {
   if (pose < RNor || pose > RFIRE) return;
   const PoseSize size = sizeOf(pose);
-  gui_.GXErr(static_cast<int16_t>(gui_.kit().gxVirtualDisplay(
+  gui_.GXErr(static_cast<int16_t>(kit_.gxVirtualDisplay(
       Picture, PosePitch * (pose - 1), 0, x, y, x + size.width - 1, y + size.height - 1, ZRPage)));
 }
 
 // --- Talking and hopping
 
 void RobotObj::SPut(int16_t x, int16_t y, uint8_t pose) {
-  platform::Machine& machine = gui_.machine();
   Put(x, y, pose);
   for (int i = kZapFrom; i <= kZapTo; ++i) {
     const int cube = i * i * i;
-    if (soundOn()) machine.sound(static_cast<uint16_t>(cube + kZapHigh));
-    fxEffectDelay(machine, 1);
-    if (soundOn()) machine.sound(static_cast<uint16_t>(cube + kZapLow));
-    fxEffectDelay(machine, 1);
+    if (soundOn()) machine_.sound(static_cast<uint16_t>(cube + kZapHigh));
+    fxEffectDelay(machine_, 1);
+    if (soundOn()) machine_.sound(static_cast<uint16_t>(cube + kZapLow));
+    fxEffectDelay(machine_, 1);
   }
-  machine.noSound();
+  machine_.noSound();
 }
 
 void RobotObj::Talk(int16_t x, int16_t y, uint8_t n) {
@@ -138,36 +135,35 @@ void RobotObj::Talk(int16_t x, int16_t y, uint8_t n) {
     WaitTicksUnlessKey(kTalkTicks);
   }
   SPut(x, y, RNor);
-  gui_.machine().noSound();
-  gui_.muzix().Timer(kTalkTicks);
+  machine_.noSound();
+  muzix_.Timer(kTalkTicks);
 }
 
 void RobotObj::Hop(int16_t x, int16_t y, uint8_t n) {
   for (int i = 0; i < n; ++i) {
     Put(x, y, RJ1);
-    gui_.muzix().HClick();
+    muzix_.HClick();
     WaitTicksUnlessKey(kCrouchTicks);
     Put(x, y, RJ2);
     WaitTicksUnlessKey(kAirTicks);
   }
   Put(x, y, RNor);
-  gui_.machine().noSound();
-  gui_.muzix().Timer(kLandTicks);
+  machine_.noSound();
+  muzix_.Timer(kLandTicks);
 }
 
 // --- Walking and flying
 
 void RobotObj::stepSound(int half, int16_t steps) {
-  if (!soundOn() || gui_.keys().KeyPressed() || steps <= 0) return;
-  platform::Machine& machine = gui_.machine();
+  if (!soundOn() || keys_.KeyPressed() || steps <= 0) return;
   if (half == 1) {
-    gui_.weapon().Laser(1, kStepLow, kStepHigh);
+    weapon_.Laser(1, kStepLow, kStepHigh);
   } else {
-    gui_.weapon().Laser(1, kStepHigh, kStepLow);
+    weapon_.Laser(1, kStepHigh, kStepLow);
   }
-  machine.delay(kStepMillis);
-  machine.noSound();
-  machine.delay(kStepMillis);
+  machine_.delay(kStepMillis);
+  machine_.noSound();
+  machine_.delay(kStepMillis);
 }
 
 void RobotObj::Move(int16_t& x, int16_t& y, bool right, int16_t steps) {
@@ -182,103 +178,97 @@ void RobotObj::Move(int16_t& x, int16_t& y, bool right, int16_t steps) {
     }
   }
   Put(x, y, RNor);
-  gui_.machine().noSound();
+  machine_.noSound();
   WaitMillisUnlessKey(kWalkEndMillis);
 }
 
 void RobotObj::Fly(int16_t& x, int16_t& y, int16_t n) {
-  platform::Machine& machine = gui_.machine();
   for (int step = 0; step < n; ++step) {
     Put(x, y, RFly);
-    machine.delay(kFlightMillis);
+    machine_.delay(kFlightMillis);
     if (soundOn()) {
-      if (gui_.keys().KeyPressed()) {
-        machine.noSound();
+      if (keys_.KeyPressed()) {
+        machine_.noSound();
       } else {
-        for (int i = 0; i < kFlameHisses; ++i) gui_.muzix().Effect(Muzix::Fire);
-        if (random_.R(kFlameJitter) == 0) machine.delay(1);
+        for (int i = 0; i < kFlameHisses; ++i) muzix_.Effect(Muzix::Fire);
+        if (random_.R(kFlameJitter) == 0) machine_.delay(1);
       }
     }
     wipe(x, y + kFlameTop, x + PosePitch, y + kFlameBottom, REraseColor);
     y = static_cast<int16_t>(y - kFlightStep);
   }
-  machine.delay(kFlightMillis);
+  machine_.delay(kFlightMillis);
   wipe(x, y + kLandingTop, x + PosePitch, y + kLandingBottom, REraseColor);
   Put(x, y, RNor);
-  machine.noSound();
+  machine_.noSound();
   WaitTicksUnlessKey(kFlightEndTicks);
 }
 
 // --- Pointing
 
 void RobotObj::ChargeTone(uint16_t from, uint16_t to, bool cutByKey) {
-  platform::Machine& machine = gui_.machine();
   if (soundOn()) {
-    for (uint16_t f = from; f <= to && !(cutByKey && gui_.keys().KeyPressed()); ++f) {
-      machine.sound(f);
-      machine.sound(f + kChargeSecond);
-      machine.delay(1);
-      machine.sound(f + kChargeThird);
+    for (uint16_t f = from; f <= to && !(cutByKey && keys_.KeyPressed()); ++f) {
+      machine_.sound(f);
+      machine_.sound(f + kChargeSecond);
+      machine_.delay(1);
+      machine_.sound(f + kChargeThird);
     }
   } else {
-    gui_.muzix().Timer(kSilentChargeTicks);
+    muzix_.Timer(kSilentChargeTicks);
   }
-  machine.noSound();
+  machine_.noSound();
 }
 
 void RobotObj::fireBeam(int16_t x, int16_t y) {
-  platform::Graph& graph = gui_.graph();
-  const auto laser = [&] { gui_.weapon().Laser(2, kBeamFrom, kBeamTo); };
+  const auto laser = [&] { weapon_.Laser(2, kBeamFrom, kBeamTo); };
   if (soundOn()) laser();
   for (int i = 0; i < kBeamFlashes; ++i) {
-    graph.Line(x - kBeamReach, y + kBeamHeight, x - kFiringOffset, y + kBeamHeight);
+    graph_.Line(x - kBeamReach, y + kBeamHeight, x - kFiringOffset, y + kBeamHeight);
     if (soundOn()) {
       laser();
     } else {
-      gui_.machine().delay(kSilentBeamMillis);
+      machine_.delay(kSilentBeamMillis);
     }
-    graph.Line(x - kBeamReach, y + kBeamHeight, x - kFiringOffset, y + kBeamHeight);
-    gui_.machine().delay(kBeamGapMillis);
+    graph_.Line(x - kBeamReach, y + kBeamHeight, x - kFiringOffset, y + kBeamHeight);
+    machine_.delay(kBeamGapMillis);
   }
 }
 
 void RobotObj::growSquares(int16_t x, int16_t y) {
-  platform::Graph& graph = gui_.graph();
-  platform::Machine& machine = gui_.machine();
   const auto square = [&](int i) {
     const int d = kSquareGrowth * i;
-    graph.Rectangle(x - kSquareLeft - d, y + kBeamHeight - d, x - kSquareRight + d,
-                    y + kSquareBottom + d);
+    graph_.Rectangle(x - kSquareLeft - d, y + kBeamHeight - d, x - kSquareRight + d,
+                     y + kSquareBottom + d);
   };
   for (int i = 1; i <= kSquares; ++i) {
-    if (soundOn()) gui_.muzix().Effect(static_cast<uint16_t>(i * i));
-    graph.SetColor(i);
-    machine.delay(kSquareMillis);
-    machine.noSound();
-    machine.delay(kSquareGapMillis);
+    if (soundOn()) muzix_.Effect(static_cast<uint16_t>(i * i));
+    graph_.SetColor(i);
+    machine_.delay(kSquareMillis);
+    machine_.noSound();
+    machine_.delay(kSquareGapMillis);
     square(i);
   }
   for (int i = 1; i <= kSquares; ++i) {
-    graph.SetColor(i);
-    machine.delay(kSquareRemoveMillis);
+    graph_.SetColor(i);
+    machine_.delay(kSquareRemoveMillis);
     square(i);
   }
 }
 
 void RobotObj::Point(int16_t x, int16_t y) {
-  platform::Graph& graph = gui_.graph();
   Put(x, y, RLF);
-  gui_.muzix().Timer(kTurnTicks);
+  muzix_.Timer(kTurnTicks);
   Put(static_cast<int16_t>(x - kFiringOffset), y, RFIRE);
   WaitTicksUnlessKey(kTurnTicks);
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
   ChargeTone(kChargeFrom, kChargeTo, true);
-  graph.SetWriteMode(bgi::XORPut);
-  graph.SetColor(kBeamColour);
+  graph_.SetWriteMode(bgi::XORPut);
+  graph_.SetColor(kBeamColour);
   gui_.FullPort();
   fireBeam(x, y);
   growSquares(x, y);
-  graph.SetWriteMode(bgi::CopyPut);
+  graph_.SetWriteMode(bgi::CopyPut);
   wipe(x - kFiringWipe, y, x + kFiringWipe, y + kStripHeight, 0);
   Put(x, y, RNor);
 }

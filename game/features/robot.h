@@ -4,10 +4,18 @@
 
 #include "platform/graph/picture_kit.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
+class Weapon;
 
 // The robot's poses in ROBOT.ZIM, side by side 30 pixels apart.
 enum RobotPose : uint8_t {
@@ -36,7 +44,17 @@ class RobotObj {
   static constexpr int PictureHeight = 50;
   static constexpr int PosePitch = 30;
 
-  RobotObj(Obj3DGui& gui, RandomSource& random) : gui_(gui), random_(random) {}
+  RobotObj(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+           platform::PictureKit& kit, Muzix& muzix, Weapon& weapon, KeyboardInput& keys,
+           RandomSource& random)
+      : gui_(gui),
+        machine_(machine),
+        graph_(graph),
+        kit_(kit),
+        muzix_(muzix),
+        weapon_(weapon),
+        keys_(keys),
+        random_(random) {}
 
   // Creates the picture in the first memory kind that takes it and loads
   // ROBOT.ZIM into it; frees it. Failures are shown with GXErr.
@@ -80,6 +98,12 @@ class RobotObj {
   void growSquares(int16_t x, int16_t y);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  platform::PictureKit& kit_;
+  Muzix& muzix_;
+  Weapon& weapon_;
+  KeyboardInput& keys_;
   RandomSource& random_;
 };
 

@@ -7,11 +7,11 @@
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
 #include "game/state/save_game_rec.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/animate.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 
@@ -117,53 +117,59 @@ BonusWinnings SequencePayment(int16_t max, int16_t perfectPoints, std::optional<
           static_cast<int16_t>(kEnergyPerKey * *reached + kMissedEnergyBonus)};
 }
 
-SequenceMemoryGame::SequenceMemoryGame(Obj3DGui& gui, ReadFont& font, const SaveGameRec& game,
-                                       RandomSource& random)
-    : gui_(gui), font_(font), game_(game), random_(random), keys_(gui) {}
+SequenceMemoryGame::SequenceMemoryGame(Obj3DGui& gui, platform::Machine& machine,
+                                       platform::Graph& graph, platform::PictureKit& kit,
+                                       Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+                                       const SaveGameRec& game, RandomSource& random)
+    : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
+      font_(font),
+      game_(game),
+      random_(random),
+      buttons_(gui, kit) {}
 
 void SequenceMemoryGame::flashBanner(ObjWindow& window) {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   for (int i = 0; i < kBannerFlashes; ++i) {
-    graph.OutText(kBanner);
-    muzix.Timer(kBannerTicks);
+    graph_.OutText(kBanner);
+    muzix_.Timer(kBannerTicks);
     window.ClearAll();
-    muzix.Timer(kBannerGapTicks);
-    graph.MoveTo(0, 0);
+    muzix_.Timer(kBannerGapTicks);
+    graph_.MoveTo(0, 0);
   }
 }
 
 void SequenceMemoryGame::writeInstructions() {
-  platform::Graph& graph = gui_.graph();
-  graph.MoveTo(kInstructionsLeft, kInstructionsTop);
+  graph_.MoveTo(kInstructionsLeft, kInstructionsTop);
   for (const char* line : kInstructions) {
     font_.OutTextLn(line);
-    graph.MoveTo(kInstructionsLeft, graph.GetY());
+    graph_.MoveTo(kInstructionsLeft, graph_.GetY());
   }
 }
 
 void SequenceMemoryGame::showPlain(uint8_t key) {
-  keys_.Display(KeyLeft(key), kKeysTop, kRestFrame);
-  gui_.muzix().Timer(kSettleTicks);
+  buttons_.Display(KeyLeft(key), kKeysTop, kRestFrame);
+  muzix_.Timer(kSettleTicks);
 }
 
 void SequenceMemoryGame::showLit(uint8_t key, uint16_t holdTicks) {
-  Muzix& muzix = gui_.muzix();
-  keys_.Display(KeyLeft(key), kKeysTop, kLitFrame);
+  buttons_.Display(KeyLeft(key), kKeysTop, kLitFrame);
   // Silent, a key stays lit just as long.
-  if (muzix.SoundToggle == SOn) {
-    muzix.Muz(static_cast<uint8_t>(kNoteBelowFirstKey + key), kNoteTicks, false);
+  if (muzix_.SoundToggle == SOn) {
+    muzix_.Muz(static_cast<uint8_t>(kNoteBelowFirstKey + key), kNoteTicks, false);
   } else {
-    muzix.Timer(kNoteTicks);
+    muzix_.Timer(kNoteTicks);
   }
-  muzix.Timer(holdTicks);
-  keys_.Display(KeyLeft(key), kKeysTop, kRestFrame);
-  muzix.Timer(kSettleTicks);
+  muzix_.Timer(holdTicks);
+  buttons_.Display(KeyLeft(key), kKeysTop, kRestFrame);
+  muzix_.Timer(kSettleTicks);
 }
 
 uint8_t SequenceMemoryGame::awaitDigit() {
   for (;;) {
-    const char key = gui_.keys().ReadKeyCode();
+    const char key = keys_.ReadKeyCode();
     if (key >= '1' && key < '1' + kSequenceKeys) return static_cast<uint8_t>(key - '0');
   }
 }
@@ -172,8 +178,8 @@ bool SequenceMemoryGame::followed(const KeySequence& sequence, int16_t length) {
   for (int j = 0; j < length; ++j) {
     const bool right = awaitDigit() == sequence[static_cast<size_t>(j)];
     if (!right) {
-      Wrong2(gui_.muzix());
-      Wrong2(gui_.muzix());
+      Wrong2(muzix_);
+      Wrong2(muzix_);
     }
     showLit(sequence[static_cast<size_t>(j)]);
     if (!right) return false;
@@ -182,54 +188,51 @@ bool SequenceMemoryGame::followed(const KeySequence& sequence, int16_t length) {
 }
 
 std::optional<int16_t> SequenceMemoryGame::playTurns(const KeySequence& sequence, int16_t max) {
-  Muzix& muzix = gui_.muzix();
   const uint16_t holdTicks = KeyHoldTicks(game_.GLevel);
   for (const int16_t length : TurnLengths(max)) {
     for (int i = 0; i < length; ++i) showLit(sequence[static_cast<size_t>(i)], holdTicks);
-    gui_.keys().ClrKey();
+    keys_.ClrKey();
     if (!followed(sequence, length)) return length;
-    muzix.EDC();
-    muzix.Timer(kAfterTurnTicks);
+    muzix_.EDC();
+    muzix_.Timer(kAfterTurnTicks);
   }
   return std::nullopt;
 }
 
 void SequenceMemoryGame::BrainGame2(int16_t& Points, int16_t& Energy, int8_t Level) {
-  platform::Graph& graph = gui_.graph();
-  KeyboardInput& keyboard = gui_.keys();
   const int16_t max = SequenceMax(Level);
 
-  keys_.Init(kWindowLeft, kWindowTop);
+  buttons_.Init(kWindowLeft, kWindowTop);
   Obj3DWindowHead window(gui_);
   window.Init(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, kWindowBackground,
               kWindowBorder);
   window.SetHeader("BONUS");
   window.Select();
-  graph.SetColor(kTextColour);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  graph_.SetColor(kTextColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
 
   flashBanner(window);
   writeInstructions();
   for (uint8_t key = 1; key <= kSequenceKeys; ++key) showPlain(key);
-  random_.Randomize(ClockSeedOf(gui_.machine()));
+  random_.Randomize(ClockSeedOf(machine_));
   const KeySequence sequence = MakeSequence(random_);
-  gui_.muzix().Timer(kBeforeFirstTurnTicks);
-  keyboard.ClrKey();
+  muzix_.Timer(kBeforeFirstTurnTicks);
+  keys_.ClrKey();
 
   const std::optional<int16_t> reached = playTurns(sequence, max);
 
   window.ClearAll();
-  graph.MoveTo(graph.GetX(), graph.GetY() + kResultTop);
+  graph_.MoveTo(graph_.GetX(), graph_.GetY() + kResultTop);
   const BonusWinnings won = SequencePayment(max, Points, reached);
   Points = won.Points;
   Energy = won.Energy;
   font_.OutTextLn(" " + ToStr(Points) + " BONUS!");
   font_.OutTextLn(" " + ToStr(Energy) + " ENERGY!");
-  Correct1(gui_.muzix());
-  keyboard.Pause(kResultPauseTicks);
-  keys_.Done();
+  Correct1(muzix_);
+  keys_.Pause(kResultPauseTicks);
+  buttons_.Done();
   window.Close();
-  keyboard.ClrKey();
+  keys_.ClrKey();
 }
 
 }  // namespace game

@@ -8,8 +8,16 @@
 #include "game/features/brain_bonus.h"
 #include "game/toolkit/animate.h"
 
+namespace platform {
+class Graph;
+class Machine;
+class PictureKit;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class ObjWindow;
 class RandomSource;
@@ -40,7 +48,9 @@ BonusWinnings SequencePayment(int16_t max, int16_t perfectPoints, std::optional<
 // sequence, each with its note, and the player repeats it on the number keys.
 class SequenceMemoryGame {
  public:
-  SequenceMemoryGame(Obj3DGui& gui, ReadFont& font, const SaveGameRec& game, RandomSource& random);
+  SequenceMemoryGame(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                     platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+                     const SaveGameRec& game, RandomSource& random);
 
   // Points holds the payment of a perfect game on entry; on return both hold
   // the winnings. The player has no time limit.
@@ -60,10 +70,14 @@ class SequenceMemoryGame {
   void showLit(uint8_t key, uint16_t holdTicks = 0);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   const SaveGameRec& game_;
   RandomSource& random_;
-  BG2Obj keys_;  // loaded for a game, released at its end
+  BG2Obj buttons_;  // loaded for a game, released at its end
 };
 
 }  // namespace game

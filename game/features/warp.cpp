@@ -7,8 +7,8 @@
 #include "game/sound/muzix.h"
 #include "game/state/field_sums.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/menu_choice.h"
-#include "game/toolkit/string_ops.h"
 
 namespace game {
 
@@ -25,7 +25,6 @@ constexpr int32_t kFirstWarpLevel = 1, kSecondWarpLevel = 4;
 constexpr int16_t kSecondLevelTrigger = 2;  // the level-12 offer; the counter never passes it
 
 // The message boxes and the menu.
-constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180;
 constexpr int16_t kBannerTicks = 2000, kBonusTicks = 1200;
 constexpr int16_t kMenuX = 210, kMenuY = 120, kMenuWidth = 300;
 constexpr const char* kMenuTitle = "Do you want to WARP?";
@@ -54,7 +53,8 @@ void Warps::GoWarp() {
 }
 
 void Warps::offer(const WarpOffer& offer) {
-  panel_.FlashD(kBoxX, kBoxY, kBoxWidth, offer.title, "WARP!", kBannerTicks);
+  panel_.FlashD(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth, offer.title,
+                "WARP!", kBannerTicks);
   const bool accepted =
       menus_.MenuChoice(kMenuX, kMenuY, kMenuWidth, kMenuTitle, offer.choices, 1) == kAccept;
   if (accepted) {
@@ -68,7 +68,8 @@ void Warps::offer(const WarpOffer& offer) {
 }
 
 void Warps::bonus(int16_t points) {
-  panel_.FlashD(kBoxX, kBoxY, kBoxWidth, "BONUS", ToStr(points) + " POINTS!", kBonusTicks);
+  panel_.FlashD(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth, "BONUS",
+                ToStr(points) + " POINTS!", kBonusTicks);
   panel_.UpdateScore2(points);
 }
 

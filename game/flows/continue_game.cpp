@@ -14,7 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr int16_t kSaveExists = 1;
 constexpr int16_t kNoSave = 0;
 
 constexpr uint8_t kYellow = 14, kWhite = 15;
@@ -30,14 +29,14 @@ void SavedGameContinue::ContinueSavedGame() {
   p_.regularGame.LeaveMenu();
   const int16_t player = p_.users.ContinueUserInfo();
   if (player == kNoSave) return sayNameNotFound();
-  if (player != kSaveExists) return;
+  if (player != UserScr::SaveExists) return;
   switch (loadSavedGame()) {
     case GameLoad::Loaded:
       break;
     case GameLoad::NewGame:  // the file went away meanwhile
       return sayNameNotFound();
     case GameLoad::Damaged:
-      return SaySaveDamaged(p_.gui, p_.font, p_.users.InfoA);
+      return p_.messages.SaySaveDamaged(p_.users.InfoA);
   }
   p_.keyDialog.DefineUserKey(s.ZGame.KeyDef);
   s.Board = s.ZGame.Board;
@@ -46,7 +45,7 @@ void SavedGameContinue::ContinueSavedGame() {
 }
 
 void SavedGameContinue::sayNameNotFound() {
-  InfoMessage(p_.gui, p_.font, p_.users.InfoA, kNameNotFound);
+  p_.messages.InfoMessage(p_.users.InfoA, kNameNotFound);
 }
 
 GameLoad SavedGameContinue::loadSavedGame() {

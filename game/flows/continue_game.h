@@ -9,6 +9,7 @@ class KeyDefinition;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
+class RecordMessages;
 class RegularGame;
 class RobotEntrance;
 class UserScr;
@@ -18,8 +19,7 @@ class ZSaveG;
 class SavedGameContinue {
  public:
   struct Parts {
-    Obj3DGui& gui;
-    ReadFont& font;
+    RecordMessages& messages;
     GameState& state;
     RandomSource& random;
     UserScr& users;

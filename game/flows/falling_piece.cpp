@@ -48,7 +48,6 @@ constexpr Trill kLargeTrill{Muzix::E3, Muzix::F3, 7, 1, 2};
 constexpr Trill kGappedTrill{Muzix::C4, Muzix::D4, 4, 2, 1};
 
 // The previews beside the robot: the next shape and the banked one.
-constexpr int16_t kNextPreviewX = 381, kBankPreviewX = 431, kPreviewAboveRobot = 5;
 constexpr uint8_t kNextPreviewColour = 14, kBankPreviewColour = 7;
 
 constexpr uint32_t kHiddenRowMillis = 15;  // a fall step above the well
@@ -61,11 +60,7 @@ constexpr char kEscape = 27;
 class PadPlaysKeys {
  public:
   PadPlaysKeys(platform::Machine& machine, const KeyDefRec& k) : machine_(machine) {
-    const auto code = [](const KDStrType& key) { return std::string(key.text()); };
-    machine_.setPlayKeys(platform::PlayKeyTable{code(k.KDLeft), code(k.KDRight), code(k.KDDown),
-                                                code(k.KDDrop), code(k.KDBank), code(k.KDBoost),
-                                                code(k.KDWB), code(k.KDMB), code(k.KDSB),
-                                                code(k.KDGrid), code(k.KDPause)});
+    machine_.setPlayKeys(PlayKeyTableOf(k));
   }
   ~PadPlaysKeys() { machine_.setPlayKeys(std::nullopt); }
   PadPlaysKeys(const PadPlaysKeys&) = delete;
@@ -104,16 +99,22 @@ int16_t SpawnColumn(uint8_t gameIconX) {
   return static_cast<int16_t>(gameIconX / 2 - 1);
 }
 
-FallingPiece::FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
-                           RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
+FallingPiece::FallingPiece(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix,
+                           KeyboardInput& keys, HamsObj& hams, GameState& state,
+                           RandomSource& random, WellDrawing& well, RobotObj& robot,
+                           PieceSounds& sounds, PlayKeys& playKeys, RowCheck& rows,
                            GameOverFlow& gameOver, CloseDuty& closeDuty)
     : gui_(gui),
+      machine_(machine),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
       s_(state),
       random_(random),
       well_(well),
       robot_(robot),
       sounds_(sounds),
-      keys_(keys),
+      playKeys_(playKeys),
       rows_(rows),
       gameOver_(gameOver),
       closeDuty_(closeDuty) {}
@@ -124,7 +125,7 @@ void FallingPiece::OpenWell() {
   well_.ToGameWin();
   s_.BlockDelay = s_.GlbDelay;
   s_.GameOver = false;
-  HHide(gui_.hams());
+  HHide(hams_);
   well_.RefreshScr();
 }
 
@@ -140,9 +141,9 @@ void FallingPiece::StartBlock() {
     do {
       oweGameWithoutPiece();
       {
-        const PadPlaysKeys pad(gui_.machine(), s_.ZGame.KeyDef);
+        const PadPlaysKeys pad(machine_, s_.ZGame.KeyDef);
         TimeDelay();
-        if (gui_.keys().KeyPressed()) keys_.WhenKeyPressed(Key);
+        if (keys_.KeyPressed()) playKeys_.WhenKeyPressed(Key);
       }
       if (s_.NewBlock) {
         rows_.CheckRow();
@@ -166,7 +167,7 @@ void FallingPiece::StartBlock() {
 void FallingPiece::NewPiece(char& Key) {
   ++pieces_;
   s_.ZShape = s_.NeXTShape;
-  PickColors(random_, CurrBlkNum(s_, s_.ZShape), s_.CurrBlkData);
+  PickColors(random_, CurrBlkNum(s_.ZShape), s_.CurrBlkData);
   s_.NewBlock = false;
   Key = ' ';
   ChooseNextShape(s_, random_, sounds_);
@@ -184,18 +185,17 @@ void FallingPiece::newPieceSound() {
 }
 
 void FallingPiece::showPreviews() {
-  const auto y = static_cast<int16_t>(robot_.RY - kPreviewAboveRobot);
+  const auto y = static_cast<int16_t>(robot_.RY - PreviewAboveRobot);
   gui_.FullPort();
-  well_.PreView(kNextPreviewX, y, s_.ZShape, 0);  // it showed the shape now current
-  well_.PreView(kNextPreviewX, y, s_.NeXTShape, kNextPreviewColour);
-  if (s_.BankFull) well_.PreView(kBankPreviewX, y, s_.BShape, kBankPreviewColour);
+  well_.PreView(NextPreviewX, y, s_.ZShape, 0);  // it showed the shape now current
+  well_.PreView(NextPreviewX, y, s_.NeXTShape, kNextPreviewColour);
+  if (s_.BankFull) well_.PreView(BankPreviewX, y, s_.BShape, kBankPreviewColour);
   well_.ToGameWin();
 }
 
 void FallingPiece::TimeDelay() {
-  KeyboardInput& keys = gui_.keys();
   falling_ = true;
-  gui_.machine().setPieceFalling(true);
+  machine_.setPieceFalling(true);
   const struct Landed {
     bool& falling;
     platform::Machine& machine;
@@ -203,11 +203,11 @@ void FallingPiece::TimeDelay() {
       falling = false;
       machine.setPieceFalling(false);
     }
-  } landed{falling_, gui_.machine()};
+  } landed{falling_, machine_};
   for (;;) {
-    if (keys.KeyPressed() && s_.BlockDelay >= 1) return;
+    if (keys_.KeyPressed() && s_.BlockDelay >= 1) return;
     --s_.BlockDelay;
-    if (s_.ZY >= 0) gui_.muzix().Timer(1);
+    if (s_.ZY >= 0) muzix_.Timer(1);
     if (s_.BlockDelay != 0) continue;
     if (!fallStep()) return;
   }
@@ -222,16 +222,16 @@ bool FallingPiece::fallStep() {
   ErasePiece(s_, well_);
   ++s_.ZY;
   DrawPiece(s_, well_);
-  if (s_.ZY < 0) gui_.machine().delay(kHiddenRowMillis);
+  if (s_.ZY < 0) machine_.delay(kHiddenRowMillis);
   return true;
 }
 
 void FallingPiece::comeToRest() {
   s_.NewBlock = true;
   oweGameAsItIs();
-  gui_.muzix().Muz(kRestHigh, 1, false);
-  gui_.muzix().Muz(kRestLow, 1, false);
-  gui_.keys().ClrKey();
+  muzix_.Muz(kRestHigh, 1, false);
+  muzix_.Muz(kRestLow, 1, false);
+  keys_.ClrKey();
 }
 
 void FallingPiece::oweGameWithoutPiece() {

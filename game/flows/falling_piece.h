@@ -4,11 +4,18 @@
 
 #include "game/state/board.h"
 
+namespace platform {
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class CloseDuty;
 class GameOverFlow;
+struct GameState;
+class HamsObj;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class PieceSounds;
 class PlayKeys;
@@ -40,8 +47,9 @@ inline constexpr int16_t SpawnRow = -4;
 // the well, as it stood when it came to rest or once its rows were checked.
 class FallingPiece {
  public:
-  FallingPiece(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
-               RobotObj& robot, PieceSounds& sounds, PlayKeys& keys, RowCheck& rows,
+  FallingPiece(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix, KeyboardInput& keys,
+               HamsObj& hams, GameState& state, RandomSource& random, WellDrawing& well,
+               RobotObj& robot, PieceSounds& sounds, PlayKeys& playKeys, RowCheck& rows,
                GameOverFlow& gameOver, CloseDuty& closeDuty);
 
   // The well drawn afresh for a game's first piece: bank and game over
@@ -76,12 +84,16 @@ class FallingPiece {
   void oweGameAsItIs();
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
+  HamsObj& hams_;
   GameState& s_;
   RandomSource& random_;
   WellDrawing& well_;
   RobotObj& robot_;
   PieceSounds& sounds_;
-  PlayKeys& keys_;
+  PlayKeys& playKeys_;
   RowCheck& rows_;
   GameOverFlow& gameOver_;
   CloseDuty& closeDuty_;

@@ -8,11 +8,11 @@
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/level.h"
 #include "platform/machine/machine.h"
 
@@ -24,16 +24,21 @@ constexpr int kTitleColumn = 4, kTitleRow = 3;
 constexpr const char* kTitle = "GAME OVER";
 constexpr uint32_t kTitleMillis = 750;
 
-constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180, kCreditsTicks = 15;
+constexpr int16_t kCreditsTicks = 15;
 constexpr uint16_t kEndTicks = 20;
 
 }  // namespace
 
-GameOverFlow::GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random,
-                           LetterTiles& tiles, StatusPanel& panel, ScoreB& scores,
-                           ScoreLists& lists, ZSaveG& saves, const std::string& UserName,
-                           CloseDuty& closeDuty)
+GameOverFlow::GameOverFlow(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix,
+                           KeyboardInput& keys, HamsObj& hams, GameState& state,
+                           RandomSource& random, LetterTiles& tiles, StatusPanel& panel,
+                           ScoreB& scores, ScoreLists& lists, ZSaveG& saves,
+                           const std::string& UserName, CloseDuty& closeDuty)
     : gui_(gui),
+      machine_(machine),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
       s_(state),
       random_(random),
       tiles_(tiles),
@@ -45,7 +50,6 @@ GameOverFlow::GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random
       closeDuty_(closeDuty) {}
 
 void GameOverFlow::PieceGameOver(char& Key) {
-  KeyboardInput& keys = gui_.keys();
   const bool regular = s_.ZorvRegGame;
   if (regular) {
     closeDuty_.OweWork([this] {
@@ -54,29 +58,29 @@ void GameOverFlow::PieceGameOver(char& Key) {
     });
   }
   gui_.FullPort();
-  while (keys.KeyPressed()) Key = keys.ReadKey();
-  keys.ClrKey();
+  while (keys_.KeyPressed()) Key = keys_.ReadKey();
+  keys_.ClrKey();
   tiles_.ShootBlockStr(kTitleColumn, kTitleRow, kTitle);
-  gui_.machine().delay(kTitleMillis);
-  gui_.muzix().HClick();
+  machine_.delay(kTitleMillis);
+  muzix_.HClick();
   s_.Escaped = true;
   if (regular) {
     enterScore();
     closeDuty_.OweWork([this] { settleTheSave(); });
     lists_.ToScoreList();
   }
-  HHide(gui_.hams());
+  HHide(hams_);
   s_.GameOver = true;
   if (regular) {
     if (s_.ZGame.ContinueCred > 0) {
-      panel_.FlashD(kBoxX, kBoxY, kBoxWidth,
+      panel_.FlashD(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth,
                     "Continue Credits:", ToStr(s_.ZGame.ContinueCred) + " Left!", kCreditsTicks);
     }
     closeDuty_.Clear();
     settleTheSave();
   }
-  gui_.muzix().Timer(kEndTicks);
-  random_.Randomize(ClockSeedOf(gui_.machine()));
+  muzix_.Timer(kEndTicks);
+  random_.Randomize(ClockSeedOf(machine_));
   gui_.FullPort();
 }
 

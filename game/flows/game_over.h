@@ -2,11 +2,18 @@
 
 #include <string>
 
+namespace platform {
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class CloseDuty;
+struct GameState;
+class HamsObj;
+class KeyboardInput;
 class LetterTiles;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class ScoreB;
@@ -18,7 +25,8 @@ class ZSaveG;
 class GameOverFlow {
  public:
   // `UserName` is the current player.
-  GameOverFlow(Obj3DGui& gui, GameState& state, RandomSource& random, LetterTiles& tiles,
+  GameOverFlow(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix, KeyboardInput& keys,
+               HamsObj& hams, GameState& state, RandomSource& random, LetterTiles& tiles,
                StatusPanel& panel, ScoreB& scores, ScoreLists& lists, ZSaveG& saves,
                const std::string& UserName, CloseDuty& closeDuty);
 
@@ -38,6 +46,10 @@ class GameOverFlow {
   void useContinueCredit();
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
+  HamsObj& hams_;
   GameState& s_;
   RandomSource& random_;
   LetterTiles& tiles_;

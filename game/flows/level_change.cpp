@@ -10,7 +10,6 @@
 #include "game/features/robot.h"
 #include "game/features/sequence_game.h"
 #include "game/flows/close_duty.h"
-#include "game/flows/framed_box.h"
 #include "game/flows/music_menu.h"
 #include "game/records/record_messages.h"
 #include "game/records/saved_games.h"
@@ -22,6 +21,7 @@
 #include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
@@ -122,8 +122,8 @@ constexpr FinalGroup kFinalGroups[] = {
     {{" You are the ULTIMATE", " ZORVANT MASTER!"}, 1500},
 };
 
-bool SoundOn(Obj3DGui& gui) {
-  return gui.muzix().SoundToggle == SOn;
+bool SoundOn(const Muzix& muzix) {
+  return muzix.SoundToggle == SOn;
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void LevelChange::ChangeLevel() {
   GameState& s = p_.state;
   s.NextLevel = false;
   p_.bombs.ZapScr();
-  if (SoundOn(p_.gui)) p_.gui.weapon().Wind();
+  if (SoundOn(p_.muzix)) p_.weapon.Wind();
   if (EndsAWorld(s.ZGame.GLevel)) recordWorldScore();
   if (s.Escaped) return;
   AddWrapping(s.ZGame.GLevel, 1);
@@ -157,7 +157,7 @@ void LevelChange::ChangeLevel() {
   if (s.ZGame.GLevel >= kFirstLevelWithBankBonus) {
     p_.panel.UpdateBank(1);
     p_.panel.UpdateBank(1);
-    p_.gui.muzix().CEG();
+    p_.muzix.CEG();
   }
   p_.well.ToGameWin();
   saveGame();
@@ -174,13 +174,13 @@ void LevelChange::recordWorldScore() {
     p_.closeDuty.OweWork([this] { p_.saves.WipeGame(p_.UserName); });
   }
   p_.lists.ToScoreList();
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
 }
 
 void LevelChange::payBonuses() {
   SaveGameRec& game = p_.state.ZGame;
   p_.energy.Energy2Score();
-  p_.gui.keys().ClrKey();
+  p_.keys.ClrKey();
   int16_t points = kPresetBonusPoints, energy = 0;
   if (!playBonusGame(points, energy)) points = energy = 0;
   AddWrapping(game.TEnergy, energy);
@@ -213,24 +213,21 @@ void LevelChange::sayWorldOneDone() {
 }
 
 void LevelChange::showGoodJob(std::initializer_list<std::string_view> lines) {
-  platform::Graph& graph = p_.gui.graph();
   p_.Verif.SetHeader(kGoodJob);
   p_.Verif.Select();
-  graph.SetColor(kWhite);
+  p_.graph.SetColor(kWhite);
   p_.font.Shadow = false;
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   for (std::string_view line : lines) typeLine(line);
 }
 
 void LevelChange::noteAndKey() {
-  Muzix& muzix = p_.gui.muzix();
-  KeyboardInput& keys = p_.gui.keys();
-  muzix.Muz(kNoteHigh, kNoteTicks, false);
-  muzix.Muz(kNoteLow, kNoteTicks, false);
-  muzix.Timer(kBeforeKeyTicks);
-  keys.ClrKey();
-  keys.ReadKey();
-  keys.ClrKey();
+  p_.muzix.Muz(kNoteHigh, kNoteTicks, false);
+  p_.muzix.Muz(kNoteLow, kNoteTicks, false);
+  p_.muzix.Timer(kBeforeKeyTicks);
+  p_.keys.ClrKey();
+  p_.keys.ReadKey();
+  p_.keys.ClrKey();
   p_.Verif.Close();
 }
 
@@ -244,131 +241,116 @@ void LevelChange::endTheGame() {
 }
 
 void LevelChange::finalSequence() {
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
-  KeyboardInput& keys = gui.keys();
-  Obj3DWindow box(gui);
+  Obj3DWindow box(p_.gui);
   box.Init(kFinalX1, kFinalY1, kFinalX2, kFinalY2, 0, 7);
-  OpenFramedBox(gui, box);
-  graph.SetColor(kWhite);
+  OpenFramedBox(p_.gui, box, NoteFrameInset, Obj3DGui::LightColor);
+  p_.graph.SetColor(kWhite);
   p_.font.Shadow = false;
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   p_.font.OutTextLn("");
   for (const FinalGroup& group : kFinalGroups) {
     for (std::string_view line : group.lines) {
       if (!line.empty()) typeLine(line);
     }
     p_.font.OutTextLn("");
-    gui.machine().delay(group.pauseMillis);
+    p_.machine.delay(group.pauseMillis);
   }
-  gui.muzix().Muz(kNoteHigh, kNoteTicks, false);
-  gui.muzix().Muz(kNoteLow, kNoteTicks, false);
+  p_.muzix.Muz(kNoteHigh, kNoteTicks, false);
+  p_.muzix.Muz(kNoteLow, kNoteTicks, false);
   // With the pointer shown, until a key or a click and its release; the
   // keyboard is left empty and the pointer hidden.
-  keys.AwaitKeyOrClick();
+  p_.keys.AwaitKeyOrClick();
   box.Close();
-  keys.ClrKey();
+  p_.keys.ClrKey();
   p_.state.Escaped = true;
 }
 
 void LevelChange::saveMessage() {
   oweTheSave();
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
-  RobotObj& robot = p_.robot;
-  gui.FullPort();
-  gui.ClearArea(kPanelX1, kPanelY1, kPanelX2, kPanelY2, 0);
-  robot.Move(robot.RX, robot.RY, false, 1);
-  robot.Talk(robot.RX, robot.RY, 2);
+  p_.gui.FullPort();
+  p_.gui.ClearArea(kPanelX1, kPanelY1, kPanelX2, kPanelY2, 0);
+  p_.robot.Move(p_.robot.RX, p_.robot.RY, false, 1);
+  p_.robot.Talk(p_.robot.RX, p_.robot.RY, 2);
   p_.Verif.SetHeader(kGoodJob);
   p_.Verif.Select();
-  graph.MoveTo(graph.GetX(), graph.GetY() + kSaveTextDrop);
+  p_.graph.MoveTo(p_.graph.GetX(), p_.graph.GetY() + kSaveTextDrop);
   typeLine(" Saving Current");
   typeLine(" Game...");
-  gui.muzix().HClick();
-  gui.muzix().SClick(12);
-  gui.muzix().EDC();
-  if (!saveGame()) SayNotSaved(gui, p_.font);
-  gui.keys().ClrKey();
+  p_.muzix.HClick();
+  p_.muzix.SClick(12);
+  p_.muzix.EDC();
+  if (!saveGame()) p_.messages.SayNotSaved();
+  p_.keys.ClrKey();
   p_.Verif.Close();
   p_.font.Shadow = true;
 }
 
 void LevelChange::restHint() {
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
-  KeyboardInput& keys = gui.keys();
   Obj3DWindowHead& window = p_.CLWin;
   window.Init(kHintX1, kHintY1, kHintX2, kHintY2, kHintBackGround, kHintBorder);
   window.SetHeader("WARNING");
   window.Select();
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
   if (p_.state.ZGame.GLevel == kBombPageLevel) bombPage();
-  graph.MoveTo(0, kRestPageTop);
+  p_.graph.MoveTo(0, kRestPageTop);
   for (std::string_view line : kRestPage) p_.font.OutTextLn(line);
-  gui.FullPort();
+  p_.gui.FullPort();
   p_.robot.Talk(p_.robot.RX, p_.robot.RY, 4);
-  keys.ReadKey();
-  keys.ClrKey();
+  p_.keys.ReadKey();
+  p_.keys.ClrKey();
   window.Close();
 }
 
 void LevelChange::bombPage() {
-  KeyboardInput& keys = p_.gui.keys();
-  p_.gui.graph().MoveTo(0, kBombPageTop);
+  p_.graph.MoveTo(0, kBombPageTop);
   for (std::string_view line : kBombPage) p_.font.OutTextLn(line);
-  p_.gui.muzix().EDC();
-  keys.ClrKey();
-  keys.ReadKey();
-  keys.ClrKey();
+  p_.muzix.EDC();
+  p_.keys.ClrKey();
+  p_.keys.ReadKey();
+  p_.keys.ClrKey();
   p_.CLWin.ClearAll();
 }
 
 void LevelChange::announce() {
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
-  platform::Machine& machine = gui.machine();
-  RobotObj& robot = p_.robot;
-  robot.Move(robot.RX, robot.RY, false, 2);
-  robot.Hop(robot.RX, robot.RY, 3);
-  robot.Move(robot.RX, robot.RY, true, 2);
-  robot.Talk(robot.RX, robot.RY, 1);
-  graph.SetColor(kWhite);
-  graph.MoveTo(robot.RX + kPromptDX, robot.RY + kPromptDY1);
+  p_.robot.Move(p_.robot.RX, p_.robot.RY, false, 2);
+  p_.robot.Hop(p_.robot.RX, p_.robot.RY, 3);
+  p_.robot.Move(p_.robot.RX, p_.robot.RY, true, 2);
+  p_.robot.Talk(p_.robot.RX, p_.robot.RY, 1);
+  p_.graph.SetColor(kWhite);
+  p_.graph.MoveTo(p_.robot.RX + kPromptDX, p_.robot.RY + kPromptDY1);
   p_.crazyText(" Press AnyKey To");
-  graph.MoveTo(robot.RX + kPromptDX, robot.RY + kPromptDY2);
+  p_.graph.MoveTo(p_.robot.RX + kPromptDX, p_.robot.RY + kPromptDY2);
   p_.crazyText(" Go to Next Level!");
-  gui.keys().ReadKeyCode();
+  p_.keys.ReadKeyCode();
   // Exclusive-or: the rings drawn a second time go again.
-  graph.SetWriteMode(bgi::XORPut);
-  const bool sounding = SoundOn(gui);
+  p_.graph.SetWriteMode(bgi::XORPut);
+  const bool sounding = SoundOn(p_.muzix);
   for (int i = 1; i <= kRings; ++i) {
-    if (sounding) gui.muzix().Effect(static_cast<uint16_t>(i * i));
-    graph.SetColor(i);
-    machine.delay(kRingToneMillis);
-    machine.noSound();
-    machine.delay(kRingGapMillis);
+    if (sounding) p_.muzix.Effect(static_cast<uint16_t>(i * i));
+    p_.graph.SetColor(i);
+    p_.machine.delay(kRingToneMillis);
+    p_.machine.noSound();
+    p_.machine.delay(kRingGapMillis);
     drawRing(i);
   }
-  machine.noSound();
-  machine.delay(kRingsShownMillis);
+  p_.machine.noSound();
+  p_.machine.delay(kRingsShownMillis);
   for (int i = 1; i <= kRings; ++i) {
-    graph.SetColor(i);
+    p_.graph.SetColor(i);
     drawRing(i);
-    machine.delay(kRingEraseMillis);
+    p_.machine.delay(kRingEraseMillis);
   }
-  graph.SetWriteMode(bgi::CopyPut);
+  p_.graph.SetWriteMode(bgi::CopyPut);
 }
 
 void LevelChange::drawRing(int i) {
   const int x = p_.robot.RX, y = p_.robot.RY, d = kRingStep * i;
-  p_.gui.graph().Rectangle(x - kRingLeft - d, y - kRingTop - d, x + kRingRight + d,
-                           y + kRingBottom + d);
+  p_.graph.Rectangle(x - kRingLeft - d, y - kRingTop - d, x + kRingRight + d, y + kRingBottom + d);
 }
 
 void LevelChange::buildLevel() {
   GameState& s = p_.state;
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
   SetVarByLevel(s, p_.random);
   p_.entrance.ControlRobot(false);
   p_.music.ChooseMusicByLev(s.ZGame.GLevel);

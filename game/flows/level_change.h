@@ -8,24 +8,34 @@
 
 #include "game/play/status_panel.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class Bombs;
 class CloseDuty;
 class EndScreen;
 class EnergyConversion;
+struct GameState;
+class HamsObj;
 class HiddenImagesGame;
+class KeyboardInput;
 class MusicMenus;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindowHead;
 class RandomSource;
 class ReadFont;
+class RecordMessages;
 class RobotEntrance;
 class RobotObj;
 class ScoreB;
 class ScoreLists;
 class SequenceMemoryGame;
+class Weapon;
 class WellDrawing;
 class ZSaveG;
 
@@ -47,7 +57,14 @@ class LevelChange {
  public:
   struct Parts {
     Obj3DGui& gui;
+    platform::Machine& machine;
+    platform::Graph& graph;
+    Muzix& muzix;
+    Weapon& weapon;
+    KeyboardInput& keys;
+    HamsObj& hams;
     ReadFont& font;
+    RecordMessages& messages;
     GameState& state;
     RandomSource& random;
     Bombs& bombs;

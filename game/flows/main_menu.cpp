@@ -89,30 +89,28 @@ std::string_view MenuItemText(uint8_t item, bool soundOn) {
 }
 
 void MainMenu::Run(bool SkipTitle) {
-  KeyboardInput& keys = p_.gui.keys();
-  keys.ClrKey();
+  p_.keys.ClrKey();
   ETS(SkipTitle);
-  keys.ClrKey();
+  p_.keys.ClrKey();
   drawScreen();
-  p_.random.Randomize(ClockSeedOf(p_.gui.machine()));
+  p_.random.Randomize(ClockSeedOf(p_.machine));
   openStatusWindow();
   p_.SB.Loop();
   playMenuTune();
   for (;;) {
     ToMain();
     dispatch(p_.state.GlbBar);
-    keys.ClrKey();
-    while (p_.gui.hams().AnyKey()) {
+    p_.keys.ClrKey();
+    while (p_.hams.AnyKey()) {
     }
   }
 }
 
 void MainMenu::drawScreen() {
-  HamsObj& hams = p_.gui.hams();
   p_.gui.FullPort();
-  HHide(hams);
+  HHide(p_.hams);
   p_.screens.ShowST(kTitleX, kTitleY, 7, 4);
-  HHide(hams);
+  HHide(p_.hams);
   p_.font.Shadow = true;
   p_.well.InitGameWin();
   p_.well.ToGameWin();
@@ -147,12 +145,11 @@ void MainMenu::dispatch(uint8_t item) {
       p_.continueGame.ContinueSavedGame();
       return playMenuTune();
     case HighScoresItem:
-      HHide(p_.gui.hams());
+      HHide(p_.hams);
       return p_.lists.ToScoreList();
     case SoundItem: {
-      Muzix& muzix = p_.gui.muzix();
-      muzix.SoundToggle = muzix.SoundToggle == SOn ? SOff : SOn;
-      return muzix.HClick();
+      p_.muzix.SoundToggle = p_.muzix.SoundToggle == SOn ? SOff : SOn;
+      return p_.muzix.HClick();
     }
     case ExitItem:
       return p_.shutdown.ToQuit();
@@ -161,39 +158,37 @@ void MainMenu::dispatch(uint8_t item) {
 
 void MainMenu::ToMain() {
   drawMenu();
-  HamsObj& hams = p_.gui.hams();
   bool chosen = false;
   while (!chosen) {
-    if (p_.gui.muzix().SoundToggle != SOn) p_.SB.Stop();
+    if (p_.muzix.SoundToggle != SOn) p_.SB.Stop();
     keyboardStep(chosen);
     mouseStep();
-    chosen = chosen || hams.AnyKey();
+    chosen = chosen || p_.hams.AnyKey();
   }
-  HHide(hams);
+  HHide(p_.hams);
   unhighlight(p_.state.GlbBar);
-  p_.gui.muzix().HClick();
+  p_.muzix.HClick();
 }
 
 void MainMenu::drawMenu() {
-  platform::Graph& graph = p_.gui.graph();
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
   p_.MenuWin.Select();
   for (uint8_t k = 1; k <= kMenuItems; ++k) drawItemBevels(k);
-  graph.SetColor(kItemTextColour);
-  graph.SetTextJustify(bgi::CenterText, bgi::TopText);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  const bool soundOn = p_.gui.muzix().SoundToggle == SOn;
+  p_.graph.SetColor(kItemTextColour);
+  p_.graph.SetTextJustify(bgi::CenterText, bgi::TopText);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  const bool soundOn = p_.muzix.SoundToggle == SOn;
   for (uint8_t k = 1; k <= kMenuItems; ++k) {
     if (k == SoundItem) {
       p_.gui.ClearIn(kSoundStripX1, kSoundStripY1, kSoundStripX2, kSoundStripY2, kSoundStripColour);
     }
-    graph.OutTextXY(kTextCentre, ItemTop(k) + kTextDrop, MenuItemText(k, soundOn));
+    p_.graph.OutTextXY(kTextCentre, ItemTop(k) + kTextDrop, MenuItemText(k, soundOn));
   }
-  graph.SetTextJustify(bgi::LeftText, bgi::TopText);
+  p_.graph.SetTextJustify(bgi::LeftText, bgi::TopText);
   highlight(p_.state.GlbBar);
-  p_.gui.hams().Move(kPointerX, PointerY(p_.state.GlbBar));
-  HShow(p_.gui.hams());
-  p_.gui.keys().ClrKey();
+  p_.hams.Move(kPointerX, PointerY(p_.state.GlbBar));
+  HShow(p_.hams);
+  p_.keys.ClrKey();
 }
 
 void MainMenu::drawItemBevels(uint8_t item) {
@@ -204,59 +199,54 @@ void MainMenu::drawItemBevels(uint8_t item) {
 // A character key is only remembered (Enter chooses); the arrow keys move
 // the highlight round the menu.
 void MainMenu::keyboardStep(bool& chosen) {
-  KeyboardInput& keys = p_.gui.keys();
-  HamsObj& hams = p_.gui.hams();
-  if (!keys.KeyPressed()) return;
-  const char key = keys.ReadKey();
+  if (!p_.keys.KeyPressed()) return;
+  const char key = p_.keys.ReadKey();
   if (key != 0) {
     chosen = key == kEnter;
     return;
   }
-  const uint8_t scan = static_cast<uint8_t>(keys.ReadKey());
-  HHide(hams);
+  const uint8_t scan = static_cast<uint8_t>(p_.keys.ReadKey());
+  HHide(p_.hams);
   uint8_t& bar = p_.state.GlbBar;
   unhighlight(bar);
   if (scan == kUpScan) bar = bar == 1 ? kMenuItems : bar - 1;
   if (scan == kDownScan) bar = bar == kMenuItems ? 1 : bar + 1;
   highlight(bar);
-  if (hams.HamsterInstalled()) hams.Move(kPointerX, PointerY(bar));
-  HShow(hams);
+  if (p_.hams.HamsterInstalled()) p_.hams.Move(kPointerX, PointerY(bar));
+  HShow(p_.hams);
 }
 
 // The pointer keeps to the items' column; it never wraps round.
 void MainMenu::mouseStep() {
-  HamsObj& hams = p_.gui.hams();
-  if (!hams.HamsterInstalled() || !hams.Moved()) return;
+  if (!p_.hams.HamsterInstalled() || !p_.hams.Moved()) return;
   int16_t motionX, motionY;
-  hams.MotionXY(motionX, motionY);
-  if (motionX != 0) hams.Move(kPointerX, hams.getY());
-  const int y = hams.getY();
-  if (y < kPointerTop) hams.Move(kPointerX, kPointerTop);
-  if (y > kPointerBottom) hams.Move(kPointerX, kPointerBottom);
+  p_.hams.MotionXY(motionX, motionY);
+  if (motionX != 0) p_.hams.Move(kPointerX, p_.hams.getY());
+  const int y = p_.hams.getY();
+  if (y < kPointerTop) p_.hams.Move(kPointerX, kPointerTop);
+  if (y > kPointerBottom) p_.hams.Move(kPointerX, kPointerBottom);
   const uint8_t bar = p_.state.GlbBar;
   if (y < AboveItem(bar)) {
     moveHighlight(static_cast<uint8_t>(std::max(bar - 1, 1)));
   } else if (y > BelowItem(bar)) {
     moveHighlight(static_cast<uint8_t>(std::min(bar + 1, int{kMenuItems})));
   }
-  hams.Move(kPointerX, hams.getY());
+  p_.hams.Move(kPointerX, p_.hams.getY());
 }
 
 void MainMenu::moveHighlight(uint8_t item) {
-  HamsObj& hams = p_.gui.hams();
-  HHide(hams);
+  HHide(p_.hams);
   unhighlight(p_.state.GlbBar);
   p_.state.GlbBar = item;
   highlight(item);
-  HShow(hams);
+  HShow(p_.hams);
 }
 
 void MainMenu::highlight(uint8_t item) {
-  Muzix& muzix = p_.gui.muzix();
   if (item != clicked_) {
-    muzix.SClick(kHighlightClick);
+    p_.muzix.SClick(kHighlightClick);
     clicked_ = item;
-    muzix.SClick(kHighlightClick);
+    p_.muzix.SClick(kHighlightClick);
   }
   p_.gui.PushBlock(kItemLeft, ItemTop(item), kItemRight, ItemBottom(item), kHighlightFill);
 }
@@ -275,33 +265,31 @@ void MainMenu::StartNew() {
 }
 
 void MainMenu::ETS(bool SkipTitle) {
-  platform::Graph& graph = p_.gui.graph();
-  platform::Machine& machine = p_.gui.machine();
   if (!SkipTitle) {
-    // The title program runs on this machine, in this window, as a program
+    // The title program runs on this p_.machine, in this window, as a program
     // started directly: it cannot fail to start, and what it does itself is
     // not looked at.
-    graph.RestoreCrtMode();
-    intro::RunIntro(machine, p_.dos, p_.console);
-    graph.SetGraphMode(graph.GetGraphMode());
+    p_.graph.RestoreCrtMode();
+    intro::RunIntro(p_.machine, p_.dos, p_.console);
+    p_.graph.SetGraphMode(p_.graph.GetGraphMode());
   }
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
   p_.font.ShadowWidth = 2;
   p_.font.GlbEffect = EffectType::None;
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  graph.SetTextJustify(bgi::LeftText, bgi::TopText);
-  machine.noSound();
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetTextJustify(bgi::LeftText, bgi::TopText);
+  p_.machine.noSound();
   drawFrame();
 }
 
 void MainMenu::drawFrame() {
-  Obj3DGui& gui = p_.gui;
-  const int maxX = gui.graph().GetMaxX(), maxY = gui.graph().GetMaxY();
-  gui.ClearArea(0, 0, maxX - 1, maxY, kFrameColour);
-  gui.Frame3D(0, 0, maxX - 1, maxY, kFrameBevel);
-  gui.ClearArea(kFrameInset, kFrameInset, maxX - 1 - kFrameInset, maxY - kFrameInset, 0);
-  gui.InvFrame3D(kFrameInset, kFrameInset, maxX - 1 - kFrameInset, maxY - kFrameInset, kFrameBevel);
-  gui.FullPort();
+  const int maxX = p_.graph.GetMaxX(), maxY = p_.graph.GetMaxY();
+  p_.gui.ClearArea(0, 0, maxX - 1, maxY, kFrameColour);
+  p_.gui.Frame3D(0, 0, maxX - 1, maxY, kFrameBevel);
+  p_.gui.ClearArea(kFrameInset, kFrameInset, maxX - 1 - kFrameInset, maxY - kFrameInset, 0);
+  p_.gui.InvFrame3D(kFrameInset, kFrameInset, maxX - 1 - kFrameInset, maxY - kFrameInset,
+                    kFrameBevel);
+  p_.gui.FullPort();
 }
 
 }  // namespace game

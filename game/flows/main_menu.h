@@ -5,21 +5,26 @@
 
 namespace platform {
 class Dos;
+class Graph;
+class Machine;
 class TextConsole;
 }  // namespace platform
 
 namespace game {
 
 struct GameState;
+class HamsObj;
 class InfoScreens;
+class KeyboardInput;
 class MenuChooser;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindowHead;
 class RandomSource;
 class ReadFont;
 class RegularGame;
-class SavedGameContinue;
 class SBCls;
+class SavedGameContinue;
 class ScoreLists;
 class ShortGame;
 class Shutdown;
@@ -47,6 +52,11 @@ class MainMenu {
  public:
   struct Parts {
     Obj3DGui& gui;
+    platform::Machine& machine;
+    platform::Graph& graph;
+    Muzix& muzix;
+    KeyboardInput& keys;
+    HamsObj& hams;
     ReadFont& font;
     GameState& state;
     RandomSource& random;

@@ -56,8 +56,6 @@ constexpr std::array<FixedBinding, 2> kFixedBindings{{
     {"~;", PlayAction::Help},
 }};
 
-constexpr char kExtendedMark = '~';
-
 // Raw characters that turn the piece whatever the key table says.
 constexpr std::string_view kTurningCharacters = "L \r";
 
@@ -86,7 +84,6 @@ constexpr uint32_t kLiftMillis = 10;
 constexpr int16_t kBoostEnergy = 3;
 
 // The piece previews beside the robot.
-constexpr int16_t kBankPreviewX = 431, kPreviewAboveRobot = 5;
 constexpr uint8_t kBankPreviewColour = 15;
 
 // The sound key's message and robot.
@@ -105,16 +102,7 @@ constexpr int kPausedX = 9, kPausedY = 2;
 constexpr int kPausedOnTicks = 19, kPausedOffTicks = 7;
 constexpr uint16_t kPoseTicks = 7, kAfterPauseTicks = 5;
 
-char UpCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
-
-std::string KeyCodeString(char first, char scan) {
-  if (first == 0) return {kExtendedMark, scan};
-  return std::string(1, UpCase(first));
-}
 
 std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view code) {
   for (const Binding& b : kBindings) {
@@ -126,11 +114,26 @@ std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view co
   return std::nullopt;
 }
 
-PlayKeys::PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
+platform::PlayKeyTable PlayKeyTableOf(const KeyDefRec& keys) {
+  platform::PlayKeyTable table;
+  const auto bind = [&table](PlayAction action, const KDStrType& code) {
+    if (const auto keystroke = code.keystroke()) table.bind(action, *keystroke);
+  };
+  for (const Binding& b : kBindings) bind(b.action, keys.*b.key);
+  for (const FixedBinding& b : kFixedBindings) bind(b.action, KDStrType(b.code));
+  return table;
+}
+
+PlayKeys::PlayKeys(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+                   KeyboardInput& keys, GameState& state, RandomSource& random, WellDrawing& well,
                    StatusPanel& panel, RobotObj& robot, Bombs& bombs, InfoScreens& screens,
                    SBCls& SB, CurrentGameSave& saver, Obj3DWindow& GMSG,
                    DebugSwitchKeys debugSwitch)
     : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
       s_(state),
       random_(random),
       well_(well),
@@ -144,11 +147,11 @@ PlayKeys::PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDr
       debugSwitch_(debugSwitch) {}
 
 void PlayKeys::WhenKeyPressed(char& Key) {
-  KeyboardInput& keys = gui_.keys();
-  if (!keys.KeyPressed()) return;
-  const char first = keys.ReadKey();
-  Key = first == 0 ? keys.ReadKey() : first;
-  if (const auto action = BoundAction(s_.ZGame.KeyDef, KeyCodeString(first, Key))) {
+  if (!keys_.KeyPressed()) return;
+  const char first = keys_.ReadKey();
+  Key = first == 0 ? keys_.ReadKey() : first;
+  const platform::Keystroke read{static_cast<uint8_t>(first), static_cast<uint8_t>(Key)};
+  if (const auto action = BoundAction(s_.ZGame.KeyDef, KDStrType::Of(read).text())) {
     perform(*action);
   } else if (!unboundKey(Key)) {
     return;
@@ -158,8 +161,8 @@ void PlayKeys::WhenKeyPressed(char& Key) {
 
 void PlayKeys::WaitTicksOrKey(int n) {
   for (int i = 0; i < n; ++i) {
-    if (gui_.keys().KeyPressed()) return;
-    gui_.muzix().Timer(1);
+    if (keys_.KeyPressed()) return;
+    muzix_.Timer(1);
   }
 }
 
@@ -211,13 +214,13 @@ bool PlayKeys::unboundKey(char& Key) {
   }
   Help();
   Key = ' ';
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
   return true;
 }
 
 void PlayKeys::debugSwitch() {
-  for (int i = 0; i < kDebugClicks; ++i) gui_.muzix().HClick();
-  if (static_cast<uint8_t>(gui_.keys().ReadKey()) == debugSwitch_.second) s_.DebugZ = !s_.DebugZ;
+  for (int i = 0; i < kDebugClicks; ++i) muzix_.HClick();
+  if (static_cast<uint8_t>(keys_.ReadKey()) == debugSwitch_.second) s_.DebugZ = !s_.DebugZ;
 }
 
 bool PlayKeys::debugKey(char key, bool& endsAtOnce) {
@@ -274,12 +277,11 @@ void PlayKeys::StepDown() {
 }
 
 void PlayKeys::DropPiece() {
-  platform::Machine& machine = gui_.machine();
   ErasePiece(s_, well_);
   do {
     if (s_.ZY % kDropShownEvery == 0) {
       DrawPiece(s_, well_);
-      fxEffectDelay(machine, kDropPause);
+      fxEffectDelay(machine_, kDropPause);
       ErasePiece(s_, well_);
     }
     ++s_.ZY;
@@ -289,66 +291,65 @@ void PlayKeys::DropPiece() {
 }
 
 int16_t PlayKeys::wallShift(int16_t x) {
-  if (PieceFitsAt(s_, x, s_.ZY)) return x;
-  if (s_.LeftWallFail) {
-    while (!PieceFitsAt(s_, x, s_.ZY) && s_.LeftWallFail) ++x;
-  } else if (s_.RightWallFail) {
-    while (!PieceFitsAt(s_, x, s_.ZY) && s_.RightWallFail) --x;
+  Fit fit = PieceFitsAt(s_, x, s_.ZY);
+  if (fit.LeftWallFail) {
+    for (; !fit && fit.LeftWallFail; fit = PieceFitsAt(s_, x, s_.ZY)) ++x;
+  } else if (fit.RightWallFail) {
+    for (; !fit && fit.RightWallFail; fit = PieceFitsAt(s_, x, s_.ZY)) --x;
   }
   return x;
 }
 
 void PlayKeys::RotatePiece() {
   ErasePiece(s_, well_);
-  s_.OldPhase = s_.Phase;
+  const int16_t OldPhase = s_.Phase;
   s_.Phase = static_cast<int16_t>(s_.Phase % 4 + 1);
   const int16_t x = wallShift(s_.ZX);
   if (PieceFitsAt(s_, x, s_.ZY)) {
     s_.ZX = x;
   } else {
-    s_.Phase = s_.OldPhase;
+    s_.Phase = OldPhase;
     refuse();
   }
   DrawPiece(s_, well_);
-  if (gui_.muzix().SoundToggle == SOn) {
-    gui_.machine().sound(kTurnHertz);
-    gui_.muzix().Timer(1);
-    gui_.machine().noSound();
+  if (muzix_.SoundToggle == SOn) {
+    machine_.sound(kTurnHertz);
+    muzix_.Timer(1);
+    machine_.noSound();
   }
 }
 
 void PlayKeys::refuse() {
-  gui_.muzix().Muz(kNoFitHigh, 1, true);
-  gui_.muzix().Muz(kNoFitLow, 1, false);
+  muzix_.Muz(kNoFitHigh, 1, true);
+  muzix_.Muz(kNoFitLow, 1, false);
 }
 
 void PlayKeys::refuseMissing() {
-  gui_.muzix().Muz(kMissingHigh, 1, true);
-  gui_.muzix().Muz(kMissingLow, 1, false);
+  muzix_.Muz(kMissingHigh, 1, true);
+  muzix_.Muz(kMissingLow, 1, false);
 }
 
 // --- Booster and bank
 
 void PlayKeys::BoostPiece() {
   if (s_.ZGame.Booster < 1) return refuseMissing();
-  platform::Machine& machine = gui_.machine();
   // With sound off the sweep and the chirps keep their time, silently.
-  const bool soundOn = gui_.muzix().SoundToggle == SOn;
+  const bool soundOn = muzix_.SoundToggle == SOn;
   for (int i = kSweepFrom; i <= kSweepTo; ++i) {
-    if (soundOn) machine.sound(static_cast<uint16_t>(2 * i));
-    machine.delay(kSweepStepMillis);
+    if (soundOn) machine_.sound(static_cast<uint16_t>(2 * i));
+    machine_.delay(kSweepStepMillis);
   }
-  machine.noSound();
+  machine_.noSound();
   for (int step = 0; step < kLiftSteps; ++step) {
     if (!PieceMovesTo(s_, s_.ZX, static_cast<int16_t>(s_.ZY - 1))) continue;
     ErasePiece(s_, well_);
     --s_.ZY;
     DrawPiece(s_, well_);
     const auto chirp = static_cast<uint16_t>(kLiftHertz + random_.R(kLiftHertzRange));
-    if (soundOn) machine.sound(chirp);
-    machine.delay(kLiftMillis);
+    if (soundOn) machine_.sound(chirp);
+    machine_.delay(kLiftMillis);
   }
-  machine.noSound();
+  machine_.noSound();
   AddWrapping(s_.ZGame.TEnergy, -kBoostEnergy);
   panel_.UpdateBooster(-1);
 }
@@ -364,9 +365,9 @@ void PlayKeys::BankPiece() {
     exchangeWithBank();
   }
   showBankPreview(kBankPreviewColour);
-  gui_.muzix().HClick();
+  muzix_.HClick();
   panel_.UpdateBank(-1);
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 void PlayKeys::exchangeWithBank() {
@@ -385,7 +386,7 @@ void PlayKeys::exchangeWithBank() {
 
 void PlayKeys::showBankPreview(uint8_t colour) {
   gui_.FullPort();
-  well_.PreView(kBankPreviewX, static_cast<int16_t>(robot_.RY - kPreviewAboveRobot), s_.BShape,
+  well_.PreView(BankPreviewX, static_cast<int16_t>(robot_.RY - PreviewAboveRobot), s_.BShape,
                 colour);
   well_.ToGameWin();
 }
@@ -398,23 +399,21 @@ void PlayKeys::ToggleGrid() {
 }
 
 void PlayKeys::ToggleSound() {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   ErasePiece(s_, well_);
   GMSG_.Select();
-  graph.SetColor(kMessageColour);
-  if (muzix.SoundToggle == SOn) {
+  graph_.SetColor(kMessageColour);
+  if (muzix_.SoundToggle == SOn) {
     SB_.Stop();
-    graph.OutTextXY(graph.GetX() + kSoundOffX, graph.GetY() + kMessageY, kSoundOff);
-    muzix.SoundToggle = SOff;
+    graph_.OutTextXY(graph_.GetX() + kSoundOffX, graph_.GetY() + kMessageY, kSoundOff);
+    muzix_.SoundToggle = SOff;
   } else {
     SB_.Continue();
-    graph.OutTextXY(graph.GetX() + kSoundOnX, graph.GetY() + kMessageY, kSoundOn);
-    muzix.SoundToggle = SOn;
+    graph_.OutTextXY(graph_.GetX() + kSoundOnX, graph_.GetY() + kMessageY, kSoundOn);
+    muzix_.SoundToggle = SOn;
   }
   gui_.FullPort();
   robot_.SPut(robot_.RX, robot_.RY, RLF);
-  muzix.Timer(kSoundPoseTicks);
+  muzix_.Timer(kSoundPoseTicks);
   robot_.Talk(robot_.RX, robot_.RY, kSoundTalks);
   WaitTicksOrKey(kSoundMessageTicks);
   GMSG_.Close();
@@ -422,26 +421,24 @@ void PlayKeys::ToggleSound() {
 }
 
 void PlayKeys::PauseGame() {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   ErasePiece(s_, well_);
   if (s_.GridOn) well_.Grid(s_.GameBkColor);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  graph.SetColor(kPauseTextColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  graph_.SetColor(kPauseTextColour);
   gui_.FullPort();
   robotPoses({RSB2, RTR2, RTR1});
 
   Obj3DWindow box(gui_);
   box.Init(kPauseX1, kPauseY1, kPauseX2, kPauseY2, kPauseBackground, kPauseBorder);
   box.Select();
-  muzix.EDC();
-  blinkPaused(static_cast<int16_t>(graph.GetX() + kPausedX),
-              static_cast<int16_t>(graph.GetY() + kPausedY));
-  gui_.machine().noSound();
-  gui_.keys().ClrKey();
-  muzix.EDC();
+  muzix_.EDC();
+  blinkPaused(static_cast<int16_t>(graph_.GetX() + kPausedX),
+              static_cast<int16_t>(graph_.GetY() + kPausedY));
+  machine_.noSound();
+  keys_.ClrKey();
+  muzix_.EDC();
   box.Close();
-  muzix.Timer(kAfterPauseTicks);
+  muzix_.Timer(kAfterPauseTicks);
 
   robotPoses({RTR2, RSB2, RNor});
   well_.ToGameWin();
@@ -450,21 +447,20 @@ void PlayKeys::PauseGame() {
 }
 
 void PlayKeys::blinkPaused(int16_t x, int16_t y) {
-  platform::Graph& graph = gui_.graph();
   do {
-    graph.SetColor(kPausedOn);
-    graph.OutTextXY(x, y, kPaused);
+    graph_.SetColor(kPausedOn);
+    graph_.OutTextXY(x, y, kPaused);
     WaitTicksOrKey(kPausedOnTicks);
-    graph.SetColor(kPausedOff);
-    graph.OutTextXY(x, y, kPaused);
+    graph_.SetColor(kPausedOff);
+    graph_.OutTextXY(x, y, kPaused);
     WaitTicksOrKey(kPausedOffTicks);
-  } while (!gui_.keys().KeyPressed());
+  } while (!keys_.KeyPressed());
 }
 
 void PlayKeys::robotPoses(std::initializer_list<uint8_t> poses) {
   for (const uint8_t pose : poses) {
     robot_.SPut(robot_.RX, robot_.RY, pose);
-    gui_.muzix().Timer(kPoseTicks);
+    muzix_.Timer(kPoseTicks);
   }
 }
 
@@ -475,7 +471,7 @@ void PlayKeys::LeaveGame() {
   ErasePiece(s_, well_);
   s_.Escaped = true;
   if (s_.ZorvRegGame) saver_.SaveCurrGame();
-  gui_.machine().noSound();
+  machine_.noSound();
 }
 
 void PlayKeys::Help() {

@@ -7,13 +7,21 @@
 #include <string_view>
 
 #include "game/state/save_game_rec.h"
+#include "platform/machine/pad.h"
+
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
 
 namespace game {
 
-struct GameState;
 class Bombs;
 class CurrentGameSave;
+struct GameState;
 class InfoScreens;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindow;
 class RandomSource;
@@ -22,32 +30,14 @@ class SBCls;
 class StatusPanel;
 class WellDrawing;
 
-// The actions of the keys during play, in the order in which a key's code
-// string is compared with the player's keys: the thirteen keys of the key
-// table, then Escape and F1, which no one can redefine.
-enum class PlayAction : uint8_t {
-  MoveLeft,
-  MoveRight,
-  StepDown,
-  DropPiece,
-  RotatePiece,
-  BoostPiece,
-  BankPiece,
-  ToggleGrid,
-  ToggleSound,
-  PauseGame,
-  FireWipeBomb,
-  FireSuperBomb,
-  MatchBomb,
-  LeaveGame,
-  Help,
-};
+using platform::PlayAction;
 
-// The key code string of a key read: "~" and the scan code's character when
-// the first character read is 0, else that character in upper case.
-std::string KeyCodeString(char first, char scan);
-// The action the first matching key of the table gives the code, if any.
+// The action the first matching key gives the code, if any: the thirteen
+// keys of the key table in the order the game compares them, then Escape and
+// F1, which no one can redefine.
 std::optional<PlayAction> BoundAction(const KeyDefRec& keys, std::string_view code);
+// The keystrokes of those keys by their actions, for the machine's game pad.
+platform::PlayKeyTable PlayKeyTableOf(const KeyDefRec& keys);
 
 // The key pair that switches the hidden debug mode: a setting of the
 // program, by character code.
@@ -61,7 +51,8 @@ struct DebugSwitchKeys {
 // the piece is always erased before it moves and drawn again where it ends.
 class PlayKeys {
  public:
-  PlayKeys(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
+  PlayKeys(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+           KeyboardInput& keys, GameState& state, RandomSource& random, WellDrawing& well,
            StatusPanel& panel, RobotObj& robot, Bombs& bombs, InfoScreens& screens, SBCls& SB,
            CurrentGameSave& saver, Obj3DWindow& GMSG, DebugSwitchKeys debugSwitch = {});
 
@@ -112,6 +103,10 @@ class PlayKeys {
   void showBankPreview(uint8_t colour);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   GameState& s_;
   RandomSource& random_;
   WellDrawing& well_;

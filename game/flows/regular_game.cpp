@@ -3,7 +3,6 @@
 #include "game/features/control_robot.h"
 #include "game/flows/close_duty.h"
 #include "game/flows/falling_piece.h"
-#include "game/flows/framed_box.h"
 #include "game/flows/level_change.h"
 #include "game/flows/music_menu.h"
 #include "game/flows/row_check.h"
@@ -14,6 +13,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
@@ -30,7 +30,6 @@ namespace {
 namespace bgi = platform::bgi;
 
 constexpr int16_t kCancelled = -1;
-constexpr int16_t kSaveExists = 1;
 constexpr int16_t kYes = 1;
 constexpr int16_t kLevelChoices[] = {1, 4, kCancelled};
 
@@ -56,7 +55,7 @@ void RegularGame::StartAllOver() {
   ResetKeyDef(s.ZGame.KeyDef);
   const int16_t player = p_.users.ContinueUserInfo();
   if (player == kCancelled) return p_.users.InfoA.Close();
-  if (player == kSaveExists && !mayOverwrite()) return;
+  if (player == UserScr::SaveExists && !mayOverwrite()) return;
   p_.keyDialog.DefineUserKey(s.ZGame.KeyDef);
   p_.MenuWin.Close();
   setUpNewGame(level);
@@ -64,18 +63,16 @@ void RegularGame::StartAllOver() {
 }
 
 bool RegularGame::mayOverwrite() {
-  Obj3DGui& gui = p_.gui;
-  platform::Graph& graph = gui.graph();
   Obj3DWindow& box = p_.users.InfoA;
-  OpenFramedBox(gui, box);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  graph.SetColor(kYellow);
-  graph.MoveTo(graph.GetX(), graph.GetY() + kFirstLineDrop);
+  OpenFramedBox(p_.gui, box, NoteFrameInset, Obj3DGui::LightColor);
+  p_.graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  p_.graph.SetColor(kYellow);
+  p_.graph.MoveTo(p_.graph.GetX(), p_.graph.GetY() + kFirstLineDrop);
   p_.font.OutTextLn("       Name already exists!");
-  graph.MoveTo(graph.GetX(), graph.GetY() + kSecondLineDrop);
+  p_.graph.MoveTo(p_.graph.GetX(), p_.graph.GetY() + kSecondLineDrop);
   p_.font.OutTextLn("       Overwrite this game?");
-  gui.muzix().Muz(1, 2, false);
-  gui.muzix().Muz(2, 3, false);
+  p_.muzix.Muz(1, 2, false);
+  p_.muzix.Muz(2, 3, false);
   const int16_t answer = p_.menus.MenuChoice(299, 243, 170, "Overwrite?", "YES|NO|Cancel", 2);
   box.Close();
   return answer == kYes;
@@ -100,7 +97,7 @@ void RegularGame::setUpNewGame(int16_t level) {
 void RegularGame::LeaveMenu() {
   GameState& s = p_.state;
   s.ZorvRegGame = true;
-  HHide(p_.gui.hams());
+  HHide(p_.hams);
   s.GridOn = false;
   s.BankFull = false;
   p_.MenuWin.Close();

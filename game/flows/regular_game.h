@@ -2,15 +2,21 @@
 
 #include <cstdint>
 
+namespace platform {
+class Graph;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class CloseDuty;
 class FallingPiece;
+struct GameState;
+class HamsObj;
 class KeyDefinition;
 class LevelChange;
 class MenuChooser;
 class MusicMenus;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindowHead;
 class RandomSource;
@@ -29,6 +35,9 @@ class RegularGame {
  public:
   struct Parts {
     Obj3DGui& gui;
+    platform::Graph& graph;
+    Muzix& muzix;
+    HamsObj& hams;
     ReadFont& font;
     GameState& state;
     RandomSource& random;

@@ -11,8 +11,8 @@
 #include "game/state/field_sums.h"
 #include "game/state/game_state.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/well.h"
 #include "game/well/well_drawing.h"
 #include "platform/graph/graph.h"
@@ -51,7 +51,6 @@ constexpr int16_t kSuperBombsForMatch = 9;  // past this many, a four-row clear 
 constexpr int32_t kTogWrap = 100;
 
 // The message box of the rewards.
-constexpr int16_t kBoxX = 200, kBoxY = 160, kBoxWidth = 180;
 
 // DestroyY: three passes over the row, each from both walls to the middle.
 struct DestroyPass {
@@ -129,10 +128,14 @@ const ClearReward& FourRowReward(bool regularGame, int draw, int16_t sBomb) {
   return draw == 1 || sBomb > kSuperBombsForMatch ? kMatchBombReward : kSuperBombReward;
 }
 
-RowCheck::RowCheck(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
-                   StatusPanel& panel, RobotObj& robot, ArithmeticGame& arithmetic,
-                   EnergyConversion& energy, Warps& warps)
+RowCheck::RowCheck(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+                   GameState& state, RandomSource& random, WellDrawing& well, StatusPanel& panel,
+                   RobotObj& robot, ArithmeticGame& arithmetic, EnergyConversion& energy,
+                   Warps& warps)
     : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
       s_(state),
       random_(random),
       well_(well),
@@ -143,7 +146,6 @@ RowCheck::RowCheck(Obj3DGui& gui, GameState& state, RandomSource& random, WellDr
       warps_(warps) {}
 
 void RowCheck::CheckRow() {
-  s_.TB = s_.Board;
   const std::vector<int16_t> rows = FullRows(s_);
   const int n = static_cast<int>(rows.size());
   if (n > 0) removeRows(rows);
@@ -162,6 +164,7 @@ void RowCheck::CheckRow() {
 }
 
 void RowCheck::removeRows(const std::vector<int16_t>& rows) {
+  const BoardType before = s_.Board;
   const int n = static_cast<int>(rows.size());
   for (int k = 1; k <= n; ++k) {
     const int16_t y = rows[static_cast<size_t>(k - 1)];
@@ -173,7 +176,7 @@ void RowCheck::removeRows(const std::vector<int16_t>& rows) {
   }
   // Top row first, so that the rows further down keep their numbers.
   for (int16_t y : rows) DeleteY(y);
-  well_.UpDateScr(s_.TB, s_.Board);
+  well_.UpDateScr(before, s_.Board);
 }
 
 void RowCheck::scoreRow(int16_t points) {
@@ -185,17 +188,16 @@ void RowCheck::scoreRow(int16_t points) {
 }
 
 void RowCheck::settleMatchBombPenalty() {
-  Muzix& muzix = gui_.muzix();
-  muzix.Muz(kFailureHigh, 1, true);
-  muzix.Muz(kFailureLow, 1, false);
-  muzix.Timer(kPenaltyPauseTicks);
+  muzix_.Muz(kFailureHigh, 1, true);
+  muzix_.Muz(kFailureLow, 1, false);
+  muzix_.Timer(kPenaltyPauseTicks);
   gui_.FullPort();
   panel_.LineStat.MAdd(1);
   panel_.LineStat.Update();
   AddWrapping(s_.ZGame.TLine, 1);
   panel_.LineStat.Refresh();
   panel_.UpdateScore();
-  muzix.Timer(kPenaltyEndTicks);
+  muzix_.Timer(kPenaltyEndTicks);
   s_.BombUsed = false;
 }
 
@@ -223,7 +225,8 @@ int16_t RowCheck::playBrainGame() {
 }
 
 void RowCheck::grant(const ClearReward& reward) {
-  panel_.Flash(kBoxX, kBoxY, kBoxWidth, reward.line1, reward.line2);
+  panel_.Flash(StatusPanel::NoteX, StatusPanel::NoteY, StatusPanel::NoteWidth, reward.line1,
+               reward.line2);
   for (const StockGrant& g : reward.grants) {
     if (g.update != nullptr) (panel_.*g.update)(g.n);
   }
@@ -238,8 +241,6 @@ void RowCheck::gridOn() {
 }
 
 void RowCheck::DestroyY(int16_t y) {
-  platform::Machine& machine = gui_.machine();
-  Muzix& muzix = gui_.muzix();
   gridOff();
   well_.ToGameWin();
   const int m = s_.GameIconX / 2;
@@ -252,48 +253,45 @@ void RowCheck::DestroyY(int16_t y) {
         } else {
           well_.DrawZBlock(static_cast<int16_t>(x), y, p.picture);
         }
-        if (muzix.SoundToggle == SOn) muzix.Effect(kDestroyEffect);
-        machine.delay(p.cellMillis);
+        if (muzix_.SoundToggle == SOn) muzix_.Effect(kDestroyEffect);
+        machine_.delay(p.cellMillis);
       }
     }
-    machine.noSound();
-    if (pass + 1 < kDestroyPasses.size()) machine.delay(kBetweenPassesMillis);
+    machine_.noSound();
+    if (pass + 1 < kDestroyPasses.size()) machine_.delay(kBetweenPassesMillis);
   }
   gridOn();
 }
 
 void RowCheck::showRowText(int16_t y, std::string_view text, uint8_t colour) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(colour);
-  graph.OutTextXY(s_.GameIconX * WellDrawing::IconSizeX / 2 + kTextCentreOffset,
-                  y * WellDrawing::IconSizeY + kTextTop, text);
+  graph_.SetColor(colour);
+  graph_.OutTextXY(s_.GameIconX * WellDrawing::IconSizeX / 2 + kTextCentreOffset,
+                   y * WellDrawing::IconSizeY + kTextTop, text);
 }
 
 void RowCheck::WipeY(int16_t y, std::string_view text) {
-  platform::Machine& machine = gui_.machine();
-  Muzix& muzix = gui_.muzix();
   gridOff();
   well_.ToGameWin();
   for (int16_t x = 0; x <= s_.GameIconX; ++x) EraseBlock(s_, well_, x, y);
-  gui_.graph().SetTextJustify(bgi::CenterText, bgi::TopText);
+  graph_.SetTextJustify(bgi::CenterText, bgi::TopText);
   const bool banner = text == BannerRequest;
   const std::string_view shown = banner ? Banner() : text;
   if (banner) {
     for (int i = 0; i < kBannerBlinks; ++i) {
       showRowText(y, shown, kRowTextColour);
-      machine.delay(kBannerOnMillis);
+      machine_.delay(kBannerOnMillis);
       showRowText(y, shown, s_.GameBkColor);
-      machine.delay(kBannerOffMillis);
+      machine_.delay(kBannerOffMillis);
     }
     showRowText(y, shown, kRowTextColour);
     CEG2();
   } else {
     showRowText(y, shown, kRowTextColour);
-    muzix.EDC();
+    muzix_.EDC();
   }
-  muzix.Timer(muzix.SoundToggle == SOn ? kTextTicks : kSilentTextTicks);
+  muzix_.Timer(muzix_.SoundToggle == SOn ? kTextTicks : kSilentTextTicks);
   showRowText(y, shown, s_.GameBkColor);
-  gui_.graph().SetTextJustify(bgi::LeftText, bgi::TopText);
+  graph_.SetTextJustify(bgi::LeftText, bgi::TopText);
   gridOn();
 }
 
@@ -305,10 +303,9 @@ void RowCheck::DeleteY(int16_t y) {
 }
 
 void RowCheck::CEG2() {
-  Muzix& muzix = gui_.muzix();
   for (int i = 0; i < kCeg2Times; ++i) {
     for (size_t note = 0; note < kCeg2Notes.size(); ++note) {
-      muzix.Muz(kCeg2Notes[note], kCeg2Ticks, note + 1 < kCeg2Notes.size());
+      muzix_.Muz(kCeg2Notes[note], kCeg2Ticks, note + 1 < kCeg2Notes.size());
     }
   }
 }

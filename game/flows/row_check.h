@@ -8,11 +8,17 @@
 
 #include "game/features/bombs.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class ArithmeticGame;
 class EnergyConversion;
+struct GameState;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class RobotObj;
@@ -72,9 +78,9 @@ const ClearReward& FourRowReward(bool regularGame, int draw, int16_t sBomb);
 // game to game.
 class RowCheck final : public RowRemoval {
  public:
-  RowCheck(Obj3DGui& gui, GameState& state, RandomSource& random, WellDrawing& well,
-           StatusPanel& panel, RobotObj& robot, ArithmeticGame& arithmetic,
-           EnergyConversion& energy, Warps& warps);
+  RowCheck(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+           GameState& state, RandomSource& random, WellDrawing& well, StatusPanel& panel,
+           RobotObj& robot, ArithmeticGame& arithmetic, EnergyConversion& energy, Warps& warps);
 
   void CheckRow();
 
@@ -104,6 +110,9 @@ class RowCheck final : public RowRemoval {
   void showRowText(int16_t y, std::string_view text, uint8_t colour);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
   GameState& s_;
   RandomSource& random_;
   WellDrawing& well_;

@@ -22,17 +22,23 @@ constexpr uint8_t kTextColour = 15;
 
 }  // namespace
 
-CurrentGameSave::CurrentGameSave(Obj3DGui& gui, ReadFont& font, GameState& state,
+CurrentGameSave::CurrentGameSave(platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+                                 ReadFont& font, RecordMessages& messages, GameState& state,
                                  Obj3DWindowHead& Verif, CloseDuty& closeDuty)
-    : gui_(gui), font_(font), s_(state), Verif_(Verif), closeDuty_(closeDuty) {}
+    : machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      font_(font),
+      messages_(messages),
+      s_(state),
+      Verif_(Verif),
+      closeDuty_(closeDuty) {}
 
 void CurrentGameSave::SaveCurrGame() {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   Verif_.SetHeader(kCaption);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
-  if (muzix.SoundToggle == SOn) gui_.machine().sound(kHumHertz);
-  graph.SetColor(kTextColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
+  if (muzix_.SoundToggle == SOn) machine_.sound(kHumHertz);
+  graph_.SetColor(kTextColour);
   Verif_.Select();
   font_.OutTextLn("");
   font_.Font(" SAVING ");
@@ -40,9 +46,9 @@ void CurrentGameSave::SaveCurrGame() {
   font_.Font(" CURRENT GAME...");
   s_.ZGame.Board = s_.Board;
   const bool saved = closeDuty_.Save(s_.ZGame);
-  muzix.HClick();
-  muzix.HClick();
-  if (!saved) SayNotSaved(gui_, font_);
+  muzix_.HClick();
+  muzix_.HClick();
+  if (!saved) messages_.SayNotSaved();
   Verif_.Close();
 }
 

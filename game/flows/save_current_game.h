@@ -1,18 +1,25 @@
 #pragma once
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
-struct GameState;
 class CloseDuty;
-class Obj3DGui;
+struct GameState;
+class Muzix;
 class Obj3DWindowHead;
 class ReadFont;
+class RecordMessages;
 
 // The save of a regular game that the player leaves with Escape.
 class CurrentGameSave {
  public:
   // `Verif` is the shared status window.
-  CurrentGameSave(Obj3DGui& gui, ReadFont& font, GameState& state, Obj3DWindowHead& Verif,
+  CurrentGameSave(platform::Machine& machine, platform::Graph& graph, Muzix& muzix, ReadFont& font,
+                  RecordMessages& messages, GameState& state, Obj3DWindowHead& Verif,
                   CloseDuty& closeDuty);
 
   // Stores ZGame with the well as it is (the caller has taken the falling
@@ -23,8 +30,11 @@ class CurrentGameSave {
   void SaveCurrGame();
 
  private:
-  Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
   ReadFont& font_;
+  RecordMessages& messages_;
   GameState& s_;
   Obj3DWindowHead& Verif_;
   CloseDuty& closeDuty_;

@@ -80,7 +80,8 @@ void ShortGame::play() {
 
 void ShortGame::enterScore() {
   const SaveGameRec& game = p_.state.ZGame;
-  ScoreObj table(p_.gui, p_.font, p_.dos, p_.lists, ShortGameTable(game.GLevel));
+  ScoreObj table(p_.gui, p_.machine, p_.muzix, p_.namePage, p_.dos, p_.lists,
+                 ShortGameTable(game.GLevel));
   if (table.Insert(game.GLevel, game.TScore) == kEntered) table.Display();
 }
 

@@ -5,15 +5,18 @@
 
 namespace platform {
 class Dos;
-}
+class Machine;
+}  // namespace platform
 
 namespace game {
 
-struct GameState;
 class FallingPiece;
+struct GameState;
 class KeyDefinition;
 class MenuChooser;
 class MusicMenus;
+class Muzix;
+class NamePage;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
@@ -31,7 +34,9 @@ class ShortGame {
  public:
   struct Parts {
     Obj3DGui& gui;
-    ReadFont& font;
+    platform::Machine& machine;
+    Muzix& muzix;
+    NamePage& namePage;
     GameState& state;
     RandomSource& random;
     MenuChooser& menus;

@@ -1,10 +1,10 @@
 #include "game/flows/shutdown.h"
 
 #include "game/features/robot.h"
-#include "game/flows/framed_box.h"
 #include "game/screens/info_screens.h"
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/menu_choice.h"
@@ -32,42 +32,53 @@ constexpr std::string_view kInvitation = "Visit Ombrelune Softworks for more:";
 
 }  // namespace
 
-void ToEnd(Obj3DGui& gui) {
-  platform::Graph& graph = gui.graph();
-  KeyboardInput& keys = gui.keys();
-  while (gui.hams().AnyKey()) {
-  }
-  keys.ClrKey();
-  graph.SetTextJustify(bgi::CenterText, bgi::TopText);
-  Obj3DWindow box(gui);
-  box.Init(150, 125, 470, 184, 0, 7);
-  OpenFramedBox(gui, box);
-  graph.SetColor(kYellow);
-  const int first = graph.GetY() + kFirstLineDrop;
-  graph.OutTextXY(kTextCentre, first, kInvitation);
-  graph.OutTextXY(kTextCentre, first + kSecondLineDrop, PublisherWebAddress);
-  gui.muzix().HClick();
-  gui.machine().delay(kPauseMillis);
-  keys.ClrKey();
-  keys.Wait();
-  box.Close();
-  graph.SetTextJustify(bgi::LeftText, bgi::TopText);
-}
+Shutdown::Shutdown(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                   platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, HamsObj& hams,
+                   MenuChooser& menus, WellDrawing& well, RobotObj& robot, Obj3DWindowHead& MenuWin,
+                   Obj3DWindowHead& Verif)
+    : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      kit_(kit),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
+      menus_(menus),
+      well_(well),
+      robot_(robot),
+      MenuWin_(MenuWin),
+      Verif_(Verif) {}
 
-Shutdown::Shutdown(Obj3DGui& gui, MenuChooser& menus, WellDrawing& well, RobotObj& robot,
-                   Obj3DWindowHead& MenuWin, Obj3DWindowHead& Verif)
-    : gui_(gui), menus_(menus), well_(well), robot_(robot), MenuWin_(MenuWin), Verif_(Verif) {}
+void Shutdown::ToEnd() {
+  while (hams_.AnyKey()) {
+  }
+  keys_.ClrKey();
+  graph_.SetTextJustify(bgi::CenterText, bgi::TopText);
+  Obj3DWindow box(gui_);
+  box.Init(150, 125, 470, 184, 0, 7);
+  OpenFramedBox(gui_, box, NoteFrameInset, Obj3DGui::LightColor);
+  graph_.SetColor(kYellow);
+  const int first = graph_.GetY() + kFirstLineDrop;
+  graph_.OutTextXY(kTextCentre, first, kInvitation);
+  graph_.OutTextXY(kTextCentre, first + kSecondLineDrop, PublisherWebAddress);
+  muzix_.HClick();
+  machine_.delay(kPauseMillis);
+  keys_.ClrKey();
+  keys_.Wait();
+  box.Close();
+  graph_.SetTextJustify(bgi::LeftText, bgi::TopText);
+}
 
 void Shutdown::ToQuit() {
   if (menus_.MenuChoice(400, 255, 100, "Quit?", "Yes|No", 1) != kYes) return;
   well_.ZShapeImgDone();
   robot_.Done();
-  HHide(gui_.hams());
+  HHide(hams_);
   Verif_.Close();
-  ToEnd(gui_);
+  ToEnd();
   MenuWin_.Close();
-  gui_.graph().CloseGraph();
-  platform::PictureKit& kit = gui_.kit();
+  graph_.CloseGraph();
+  platform::PictureKit& kit = kit_;
   if (kit.gxDMInstalled() == platform::gxSUCCESS) kit.gxRemoveDMM(0);
   throw platform::ProgramExit{kQuitCode};
 }

@@ -1,7 +1,6 @@
 #include "game/flows/startup.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/features/robot.h"
 #include "game/flows/close_duty.h"
@@ -10,6 +9,7 @@
 #include "game/sound/weapon.h"
 #include "game/sound/zsb.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
@@ -72,7 +72,7 @@ CommandLine ReadSwitches(std::span<const std::string> parameters) {
     const std::string_view parameter = std::string_view(whole).substr(0, kParameterLength);
     if (parameter.empty() || parameter[0] != '/') continue;
     for (char c : parameter.substr(1, 2)) {
-      switch (std::toupper(static_cast<unsigned char>(c))) {
+      switch (UpCase(c)) {
         case 'S':
           line.SoundToggle = SOff;
           break;
@@ -91,19 +91,18 @@ CommandLine ReadSwitches(std::span<const std::string> parameters) {
 }
 
 void StartUp::Start(std::span<const std::string> parameters) {
-  KeyboardInput& keys = p_.gui.keys();
-  p_.gui.machine().setQuitHandler([this] { WindowClosed(); });
+  p_.machine.setQuitHandler([this] { WindowClosed(); });
   p_.SB.InitSB(p_.dos.exitChain());
   // Until graphics are open the program waits only at a fatal message: a
   // close there ends it as the message does.
   closeCode_ = kFailureCode;
-  keys.TurnBreak(false);
-  keys.KBFast();
+  p_.keys.TurnBreak(false);
+  p_.keys.KBFast();
   p_.users.CheckAllFiles();
-  keys.ClrKey();
-  platform::PictureKit& kit = p_.gui.kit();
-  p_.state.RC = static_cast<int16_t>(kit.gxSetBuffer(Buffer));
-  p_.state.RC = static_cast<int16_t>(kit.gxInstallDMM("", 0));
+  p_.keys.ClrKey();
+  // Neither result changes what follows.
+  p_.kit.gxSetBuffer(Buffer);
+  p_.kit.gxInstallDMM("", 0);
   InitMouse();
   UseParam(parameters);
   if (switches.VGAMODE) {
@@ -121,18 +120,17 @@ void StartUp::Start(std::span<const std::string> parameters) {
 
 void StartUp::UseParam(std::span<const std::string> parameters) {
   switches = {};
-  p_.gui.muzix().SoundToggle = SOn;
+  p_.muzix.SoundToggle = SOn;
   if (parameters.empty()) {
-    platform::TextConsole& console = p_.console;
-    console.enterTextMode();
-    for (std::string_view line : kInstallationLines) console.writeLn(line);
-    console.write(kPressAnyKey);
-    console.readKey();
-    console.writeLn();
+    p_.console.enterTextMode();
+    for (std::string_view line : kInstallationLines) p_.console.writeLn(line);
+    p_.console.write(kPressAnyKey);
+    p_.console.readKey();
+    p_.console.writeLn();
     stop();
   }
   switches = ReadSwitches(parameters);
-  p_.gui.muzix().SoundToggle = switches.SoundToggle;
+  p_.muzix.SoundToggle = switches.SoundToggle;
 }
 
 void StartUp::InitGr() {
@@ -144,45 +142,40 @@ void StartUp::InitGrVGA() {
 }
 
 void StartUp::openGraphics(const GraphicsMode& wanted) {
-  platform::Graph& graph = p_.gui.graph();
-  if (graph.RegisterBGIdriver() < 0) Abort("EGA/VGA");
-  if (graph.RegisterBGIfont("Small") < 0) Abort("Small");
-  if (graph.RegisterBGIfont("Triplex") < 0) Abort("Triplex");
+  if (p_.graph.RegisterBGIdriver() < 0) Abort("EGA/VGA");
+  if (p_.graph.RegisterBGIfont("Small") < 0) Abort("Small");
+  if (p_.graph.RegisterBGIfont("Triplex") < 0) Abort("Triplex");
   int driver = bgi::Detect, mode = 0;
-  graph.DetectGraph(driver, mode);
+  p_.graph.DetectGraph(driver, mode);
   if (!IsEgaOrVga(driver)) noEgaOrVga();
   driver = wanted.driver;
   mode = wanted.mode;
-  graph.InitGraph(driver, mode, "");
-  if (graph.GraphResult() != bgi::grOk) graphicsInitError(driver);
-  p_.state.RC = static_cast<int16_t>(p_.gui.kit().gxSetDisplay(wanted.display));
-  if (p_.state.RC != platform::gxSUCCESS) {
-    graph.CloseGraph();
+  p_.graph.InitGraph(driver, mode, "");
+  if (p_.graph.GraphResult() != bgi::grOk) graphicsInitError(driver);
+  if (p_.kit.gxSetDisplay(wanted.display) != platform::gxSUCCESS) {
+    p_.graph.CloseGraph();
     p_.console.writeLn(" SetDisplay() error.");
     stop();
   }
 }
 
 void StartUp::Abort(std::string_view Msg) {
-  platform::Graph& graph = p_.gui.graph();
-  p_.console.writeLn(std::string(Msg) + ": " + graph.GraphErrorMsg(graph.GraphResult()));
+  p_.console.writeLn(std::string(Msg) + ": " + p_.graph.GraphErrorMsg(p_.graph.GraphResult()));
   stop();
 }
 
 // A beep of random pitch after the sweep, over and over until Escape.
 void StartUp::noEgaOrVga() {
-  platform::TextConsole& console = p_.console;
-  KeyboardInput& keys = p_.gui.keys();
-  p_.gui.weapon().Sword(1);
-  console.window(1, 1, platform::VideoMemory::kTextColumns, platform::VideoMemory::kTextRows);
-  console.clrScr();
-  for (std::string_view line : kNoCardLines) console.writeLn(line);
+  p_.weapon.Sword(1);
+  p_.console.window(1, 1, platform::VideoMemory::kTextColumns, platform::VideoMemory::kTextRows);
+  p_.console.clrScr();
+  for (std::string_view line : kNoCardLines) p_.console.writeLn(line);
   char key = 0;
   do {
-    p_.gui.muzix().Effect(kNoCardBeep);
-    if (keys.KeyPressed()) key = keys.ReadKey();
+    p_.muzix.Effect(kNoCardBeep);
+    if (p_.keys.KeyPressed()) key = p_.keys.ReadKey();
   } while (key != kEscape);
-  p_.gui.machine().noSound();
+  p_.machine.noSound();
   stop();
 }
 
@@ -198,7 +191,7 @@ void StartUp::stop() {
 }
 
 void StartUp::InitMouse() {
-  p_.gui.hams().Reset();
+  p_.hams.Reset();
 }
 
 void StartUp::WindowClosed() {

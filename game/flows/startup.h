@@ -10,18 +10,23 @@
 
 namespace platform {
 class Dos;
+class Graph;
+class Machine;
+class PictureKit;
 class TextConsole;
 }  // namespace platform
 
 namespace game {
 
-struct GameState;
 class CloseDuty;
+struct GameState;
+class HamsObj;
+class KeyboardInput;
 class MainMenu;
-class Obj3DGui;
 class RobotObj;
 class SBCls;
 class UserScr;
+class Weapon;
 class WellDrawing;
 
 // What the command line asks for.
@@ -43,7 +48,13 @@ CommandLine ReadSwitches(std::span<const std::string> parameters);
 class StartUp {
  public:
   struct Parts {
-    Obj3DGui& gui;
+    platform::Machine& machine;
+    platform::Graph& graph;
+    platform::PictureKit& kit;
+    Muzix& muzix;
+    Weapon& weapon;
+    KeyboardInput& keys;
+    HamsObj& hams;
     GameState& state;
     platform::Dos& dos;
     platform::TextConsole& console;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/sdl/port_options.h"
+#include "platform/port/port_options.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "game/frontend/state_dump.h"
 #include "game/records/user_scr.h"
 #include "platform/machine/headless_machine.h"
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 
 namespace game {
@@ -102,7 +102,8 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   const platform::PortSettings port = PortSettingsFor(options, paths.settings, std::cerr);
   const platform::WindowMemory last =
       options.headless ? platform::WindowMemory{} : platform::LoadWindowMemory(paths.windowPlace);
-  platform::ApplyTo(port, last, sdl, machine);
+  platform::ApplyTo(port, machine);
+  platform::ApplyTo(port, last, sdl);
   run.directory = fs::current_path();
   run.dosArguments = GameWords(options.dosArguments, port);
   if (options.replay) {
@@ -160,15 +161,7 @@ void dumpState(const GameState& state, const fs::path& file) {
 
 platform::PortSettings PortSettingsFor(const GameOptions& options, const fs::path& file,
                                        std::ostream& complaints) {
-  platform::LoadedSettings loaded = platform::LoadSettings(file, true);
-  for (const auto& problem : loaded.problems) {
-    complaints << kProgram << ": " << file.string();
-    if (problem.line) complaints << ':' << problem.line;
-    complaints << ": " << problem.message << (problem.line ? "; the line is skipped" : "") << '\n';
-  }
-  for (const auto& [key, value] : options.settings)
-    platform::ApplySetting(loaded.settings, key, value);
-  return loaded.settings;
+  return platform::LoadPortSettings(kProgram, file, true, options.settings, complaints);
 }
 
 std::vector<std::string> GameWords(std::span<const std::string> words,

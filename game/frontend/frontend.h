@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/frontend/command_line.h"
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 
 #include "game/shell/game.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
-#include "game/toolkit/string_ops.h"
 #include "platform/machine/machine.h"
 
 namespace game {
@@ -61,8 +61,8 @@ void EStatusObj::Refresh() {
 }
 
 void EStatusObj::noteOf(int16_t n) {
-  gui_.muzix().Muz(static_cast<uint8_t>((n + kNoteBase) / kNoteDivisor), 0, true);
-  gui_.machine().delay(kStepMillis);
+  muzix_.Muz(static_cast<uint8_t>((n + kNoteBase) / kNoteDivisor), 0, true);
+  machine_.delay(kStepMillis);
 }
 
 template <typename Step>
@@ -89,7 +89,7 @@ void EStatusObj::Add(int16_t n) {
 
 void EStatusObj::MAdd(int16_t n) {
   grow(n, [this](int16_t c) { noteOf(c); });
-  gui_.machine().noSound();
+  machine_.noSound();
 }
 
 void EStatusObj::Sub(int16_t n) {
@@ -98,17 +98,16 @@ void EStatusObj::Sub(int16_t n) {
 
 void EStatusObj::MSub(int16_t n) {
   shrink(n, [this](int16_t c) { noteOf(c); });
-  gui_.machine().noSound();
+  machine_.noSound();
 }
 
 void EStatusObj2::Update() {
   gui_.ClearArea(Pos.x - 1, Pos.y - 1, Pos.x + kNumberWidth - 1, Pos.y + kNumberHeight - 1,
                  ScoreBkColor);
-  platform::Graph& graph = gui_.graph();
-  const platform::TextSettingsType text = graph.GetTextSettings();
-  graph.SetTextStyle(text.font, text.direction, 0);
-  graph.SetColor(kNumberColour);
-  graph.OutTextXY(Pos.x, Pos.y, ToStr(Curr));
+  const platform::TextSettingsType text = graph_.GetTextSettings();
+  graph_.SetTextStyle(text.font, text.direction, 0);
+  graph_.SetColor(kNumberColour);
+  graph_.OutTextXY(Pos.x, Pos.y, ToStr(Curr));
 }
 
 }  // namespace game

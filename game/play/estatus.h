@@ -2,8 +2,14 @@
 
 #include <cstdint>
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
+class Muzix;
 class Obj3DGui;
 
 struct Coordinate {
@@ -17,7 +23,8 @@ struct Coordinate {
 // bar shows full, below 1 empty.
 class EStatusObj {
  public:
-  explicit EStatusObj(Obj3DGui& gui) : gui_(gui) {}
+  EStatusObj(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix)
+      : gui_(gui), machine_(machine), graph_(graph), muzix_(muzix) {}
 
   // (x, y) is the corner of the bar's plate; the cells start 3 pixels inside.
   // Draws nothing.
@@ -46,6 +53,9 @@ class EStatusObj {
 
  protected:
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
 
  private:
   void fillCell(int16_t n, uint8_t colour);

@@ -8,11 +8,12 @@
 #include "game/sound/muzix.h"
 #include "game/state/field_sums.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/machine.h"
 
@@ -104,7 +105,6 @@ constexpr Coordinate kRowsLabel{395, 262};
 // The message box.
 constexpr int kBoxHalfHeight = 35;
 constexpr uint8_t kBoxBackground = 2, kBoxBorder = 7;
-constexpr int kBoxFrameInset = 2;
 constexpr int8_t kBoxFrameColour = 14;
 constexpr int kBoxTextIndent = 7;  // left of the box's middle
 constexpr int kBoxLine1 = 16, kBoxLine2 = 36;
@@ -133,10 +133,16 @@ std::string LevelTitle(int32_t choice, int32_t level, std::string_view prefix) {
   return std::string(prefix) + ToStr(level);
 }
 
-StatusPanel::StatusPanel(Obj3DGui& gui, ReadFont& font, GameState& state, TypeText crazyText)
+StatusPanel::StatusPanel(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                         Muzix& muzix, KeyboardInput& keys, ReadFont& font, GameState& state,
+                         TypeText crazyText)
     : Status(gui),
-      LineStat(gui),
+      LineStat(gui, machine, graph, muzix),
       gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
       font_(font),
       s_(state),
       crazyText_(std::move(crazyText)) {
@@ -147,31 +153,29 @@ StatusPanel::StatusPanel(Obj3DGui& gui, ReadFont& font, GameState& state, TypeTe
 }
 
 void StatusPanel::textSize(int size) {
-  platform::Graph& graph = gui_.graph();
-  const platform::TextSettingsType text = graph.GetTextSettings();
-  graph.SetTextStyle(text.font, text.direction, size);
+  const platform::TextSettingsType text = graph_.GetTextSettings();
+  graph_.SetTextStyle(text.font, text.direction, size);
 }
 
 // --- The whole panel
 
 void StatusPanel::DrawWholePanel() {
-  platform::Graph& graph = gui_.graph();
   Status.Opened = true;
   Status.DrawOpen(kOpeningSpeed);
   Status.Draw();
   gui_.FullPort();
-  graph.SetColor(kTextColour);
+  graph_.SetColor(kTextColour);
   textSize(0);
-  graph.MoveTo(kLevelLine.x, kLevelLine.y);
+  graph_.MoveTo(kLevelLine.x, kLevelLine.y);
   writeLevelLine();
   textSize(0);
-  graph.SetColor(kTextColour);
-  graph.MoveTo(kScoreLabel.x, kScoreLabel.y);
+  graph_.SetColor(kTextColour);
+  graph_.MoveTo(kScoreLabel.x, kScoreLabel.y);
   font_.Font("SCORE:");
-  graph.SetColor(kNumberColour);
+  graph_.SetColor(kNumberColour);
   textSize(2);
-  graph.MoveTo(kScoreLine.x, kScoreLine.y);
-  SCOREP = {static_cast<int16_t>(graph.GetX()), static_cast<int16_t>(graph.GetY())};
+  graph_.MoveTo(kScoreLine.x, kScoreLine.y);
+  SCOREP = {static_cast<int16_t>(graph_.GetX()), static_cast<int16_t>(graph_.GetY())};
   UpdateScore();
   SetupScoreBoard();
 }
@@ -183,32 +187,31 @@ void StatusPanel::writeLevelLine() {
   if (choice == MaxLevel) {
     crazyText_(title);
   } else {
-    gui_.graph().OutText(title);
+    graph_.OutText(title);
   }
 }
 
 void StatusPanel::SetupScoreBoard() {
-  platform::Graph& graph = gui_.graph();
   LineStat.Refresh();
   textSize(0);
-  graph.SetColor(kTextColour);
-  graph.MoveTo(kRowsLabel.x, kRowsLabel.y);
+  graph_.SetColor(kTextColour);
+  graph_.MoveTo(kRowsLabel.x, kRowsLabel.y);
   font_.Font("Rows to destroy: ");
-  LineStat.Pos = {static_cast<int16_t>(graph.GetX()), static_cast<int16_t>(graph.GetY())};
-  graph.SetColor(kNumberColour);
-  graph.OutText(ToStr(s_.ZGame.TLine));
-  graph.SetColor(kTextColour);
+  LineStat.Pos = {static_cast<int16_t>(graph_.GetX()), static_cast<int16_t>(graph_.GetY())};
+  graph_.SetColor(kNumberColour);
+  graph_.OutText(ToStr(s_.ZGame.TLine));
+  graph_.SetColor(kTextColour);
   LineStat.Curr = s_.ZGame.TLine;
   LineStat.Refresh();
   for (const LabelLine& line : kLabelLines) {
     font_.OutTextLn("");
-    graph.MoveTo(kLabelX, graph.GetY() + line.drop);
+    graph_.MoveTo(kLabelX, graph_.GetY() + line.drop);
     for (const LabelPiece& piece : line.pieces) {
-      graph.SetColor(piece.colour);
+      graph_.SetColor(piece.colour);
       font_.Font(piece.text);
       if (piece.marks != nullptr) {
-        this->*piece.marks = {static_cast<int16_t>(graph.GetX()),
-                              static_cast<int16_t>(graph.GetY())};
+        this->*piece.marks = {static_cast<int16_t>(graph_.GetX()),
+                              static_cast<int16_t>(graph_.GetY())};
       }
     }
   }
@@ -222,15 +225,14 @@ void StatusPanel::SetupScoreBoard() {
 // --- Score and counters
 
 void StatusPanel::UpdateScore() {
-  platform::Graph& graph = gui_.graph();
   gui_.FullPort();
   textSize(2);
-  graph.SetColor(kNumberColour);
+  graph_.SetColor(kNumberColour);
   gui_.ClearArea(SCOREP.x - 1, SCOREP.y - 1, kScoreRight, SCOREP.y + kScoreHeight, ScoreBkColor);
-  graph.MoveTo(SCOREP.x, SCOREP.y);
-  graph.OutText(ToStr(s_.ZGame.TScore));
+  graph_.MoveTo(SCOREP.x, SCOREP.y);
+  graph_.OutText(ToStr(s_.ZGame.TScore));
   textSize(1);
-  graph.OutTextXY(graph.GetX(), graph.GetY() + kUnitDrop, kScoreUnit);
+  graph_.OutTextXY(graph_.GetX(), graph_.GetY() + kUnitDrop, kScoreUnit);
 }
 
 void StatusPanel::UpdateScore2(int16_t n) {
@@ -278,16 +280,15 @@ void StatusPanel::writeCounter(Counter counter) {
   const CounterRule& rule = kCounters[static_cast<size_t>(counter)];
   const Coordinate at = this->*rule.position;
   const std::string number = ToStr(s_.ZGame.*rule.value);
-  platform::Graph& graph = gui_.graph();
   textSize(1);
-  graph.SetColor(kNumberColour);
-  gui_.ClearIn(at.x, at.y, at.x + placeWidth(rule, graph, font_.ShadowWidth), at.y + kNumberHeight,
+  graph_.SetColor(kNumberColour);
+  gui_.ClearIn(at.x, at.y, at.x + placeWidth(rule, graph_, font_.ShadowWidth), at.y + kNumberHeight,
                ScoreBkColor);
-  graph.MoveTo(at.x, at.y);
+  graph_.MoveTo(at.x, at.y);
   if (rule.withFont) {
     font_.Font(number);
   } else {
-    graph.OutText(number);
+    graph_.OutText(number);
   }
 }
 
@@ -304,100 +305,88 @@ void StatusPanel::FlashD(int16_t x, int16_t y, int16_t w, std::string_view s1, s
 
 void StatusPanel::flashBox(int16_t x, int16_t y, int16_t w, std::string_view s1,
                            std::string_view s2, int16_t ticks) {
-  platform::Graph& graph = gui_.graph();
   const int h = w / 2;
   Obj3DWindow box(gui_);
   box.Init(static_cast<uint16_t>(x - h), static_cast<uint16_t>(y - kBoxHalfHeight),
            static_cast<uint16_t>(x + h), static_cast<uint16_t>(y + kBoxHalfHeight), kBoxBackground,
            kBoxBorder);
-  box.Select();
-  const int maxX = box.GetMaxX(), maxY = box.GetMaxY();
-  gui_.ClearIn(kBoxFrameInset, kBoxFrameInset, maxX - kBoxFrameInset, maxY - kBoxFrameInset, 0);
-  gui_.InvFrame3D(kBoxFrameInset, kBoxFrameInset, maxX - kBoxFrameInset, maxY - kBoxFrameInset,
-                  kBoxFrameColour);
-  gui_.Frame3D(0, 0, maxX, maxY, kBoxFrameColour);
+  OpenFramedBox(gui_, box, NoteFrameInset, kBoxFrameColour);
   box.GoViewPort();
-  graph.SetTextJustify(bgi::CenterText, bgi::TopText);
-  graph.MoveTo(0, 0);
-  graph.SetColor(kTextColour);
-  TextXY(graph, static_cast<int16_t>(h - kBoxTextIndent), kBoxLine1, s1);
-  TextXY(graph, static_cast<int16_t>(h - kBoxTextIndent), kBoxLine2, s2);
-  for (uint8_t note : kBoxNotes) gui_.muzix().Muz(note, 1, false);
-  gui_.keys().Pause(ticks);
-  gui_.keys().ClrKey();
-  gui_.muzix().HClick();
+  graph_.SetTextJustify(bgi::CenterText, bgi::TopText);
+  graph_.MoveTo(0, 0);
+  graph_.SetColor(kTextColour);
+  TextXY(graph_, static_cast<int16_t>(h - kBoxTextIndent), kBoxLine1, s1);
+  TextXY(graph_, static_cast<int16_t>(h - kBoxTextIndent), kBoxLine2, s2);
+  for (uint8_t note : kBoxNotes) muzix_.Muz(note, 1, false);
+  keys_.Pause(ticks);
+  keys_.ClrKey();
+  muzix_.HClick();
   box.Close();
 }
 
 // --- Aiming bar and key legend
 
 void StatusPanel::drawRowHighlight(uint8_t row) {
-  platform::Graph& graph = gui_.graph();
   const int top = kCellPitch * row;
   const int right = kCellPitch * (s_.GameIconX + 1);
-  graph.SetColor(kHighlightColour);
-  for (int y = top + 2; y <= top + 11; ++y) graph.Line(2, y, right - 2, y);
+  graph_.SetColor(kHighlightColour);
+  for (int y = top + 2; y <= top + 11; ++y) graph_.Line(2, y, right - 2, y);
   gui_.Frame3D(1, top + 1, right - 1, top + 12, kHighlightFrame);
 }
 
 bool StatusPanel::sweepUntilKey() {
-  platform::Machine& machine = gui_.machine();
   uint16_t f = kSweepFrom;
-  while (!gui_.keys().KeyPressed() && f != kSweepTo) {
-    machine.sound(f);
-    machine.sound(f + kSweepSecond);
+  while (!keys_.KeyPressed() && f != kSweepTo) {
+    machine_.sound(f);
+    machine_.sound(f + kSweepSecond);
     --f;
-    machine.delay(1);
-    machine.sound(f + kSweepThird);
+    machine_.delay(1);
+    machine_.sound(f + kSweepThird);
   }
   return f == kSweepTo;
 }
 
 void StatusPanel::FlashBar(uint8_t row) {
-  platform::Graph& graph = gui_.graph();
-  KeyboardInput& keys = gui_.keys();
-  graph.SetWriteMode(bgi::XORPut);
+  graph_.SetWriteMode(bgi::XORPut);
   do {
     drawRowHighlight(row);
-    if (gui_.muzix().SoundToggle == SOn) {
+    if (muzix_.SoundToggle == SOn) {
       ShootBomb = sweepUntilKey();
     } else {
-      while (!keys.KeyPressed()) {
+      while (!keys_.KeyPressed()) {
       }
       ShootBomb = false;
     }
     drawRowHighlight(row);
-  } while (!keys.KeyPressed() && !ShootBomb);
-  gui_.machine().noSound();
-  graph.SetLineStyle(bgi::SolidLn, 0, bgi::NormWidth);
-  graph.SetWriteMode(bgi::CopyPut);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
+  } while (!keys_.KeyPressed() && !ShootBomb);
+  machine_.noSound();
+  graph_.SetLineStyle(bgi::SolidLn, 0, bgi::NormWidth);
+  graph_.SetWriteMode(bgi::CopyPut);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
 }
 
 void StatusPanel::DrawArrow(bool on, int16_t x, int16_t y) {
-  platform::Graph& graph = gui_.graph();
-  Muzix& muzix = gui_.muzix();
   const auto arrows = [&] {
-    graph.OutTextXY(x, y + kLegendLine1, "\x18");
-    graph.OutTextXY(x, y + kLegendLine2, "\x19");
+    graph_.OutTextXY(x, y + kLegendLine1, "\x18");
+    graph_.OutTextXY(x, y + kLegendLine2, "\x19");
   };
   gui_.GetScrSet();
   textSize(1);
-  graph.SetColor(kTextColour);
+  graph_.SetColor(kTextColour);
   if (on) {
     for (int i = 1; i <= kBlinks; ++i) {
-      graph.SetColor(i % 2 == 1 ? kTextColour : 0);
+      graph_.SetColor(i % 2 == 1 ? kTextColour : 0);
       arrows();
-      if (muzix.SoundToggle == SOn) gui_.machine().sound(kBlinkHertz);
-      muzix.Timer(kBlinkTicks);
-      gui_.machine().noSound();
-      muzix.Timer(kBlinkTicks);
+      if (muzix_.SoundToggle == SOn) machine_.sound(kBlinkHertz);
+      muzix_.Timer(kBlinkTicks);
+      machine_.noSound();
+      muzix_.Timer(kBlinkTicks);
     }
   }
-  graph.SetColor(on ? kTextColour : 0);
+  graph_.SetColor(on ? kTextColour : 0);
   arrows();
-  graph.OutTextXY(x + kLegendIndent, y + kLegendLine1, "Move");
-  graph.OutTextXY(x + kLegendIndent, y + kLegendLine2, "Bomb");
+  graph_.OutTextXY(x + kLegendIndent, y + kLegendLine1, "Move");
+  graph_.OutTextXY(x + kLegendIndent, y + kLegendLine2, "Bomb");
   gui_.RestoreScrSet();
 }
 

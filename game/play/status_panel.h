@@ -8,9 +8,16 @@
 #include "game/play/estatus.h"
 #include "game/toolkit/windows.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
 struct GameState;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class ReadFont;
 
@@ -33,7 +40,8 @@ class StatusPanel {
   static constexpr int16_t MaxBank = 3;
 
   // Defines the Status window and the rows bar; draws nothing.
-  StatusPanel(Obj3DGui& gui, ReadFont& font, GameState& state, TypeText crazyText);
+  StatusPanel(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+              KeyboardInput& keys, ReadFont& font, GameState& state, TypeText crazyText);
 
   // The whole panel, as each level starts: the window opening, the level
   // line, the score and the lower half.
@@ -57,6 +65,8 @@ class StatusPanel {
   void UpdateMBomb(int16_t n);
   void UpdateSBomb(int16_t n);
 
+  // Where the notes of play flash over the well: centred on (200, 160), 180 wide.
+  static constexpr int16_t NoteX = 200, NoteY = 160, NoteWidth = 180;
   // A two-line message box centred on (x, y), w wide, for 12 clock ticks /
   // for up to `ticks`; a waiting key ends it early and is then dropped.
   void Flash(int16_t x, int16_t y, int16_t w, std::string_view s1, std::string_view s2);
@@ -89,6 +99,10 @@ class StatusPanel {
   void textSize(int size);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   GameState& s_;
   TypeText crazyText_;

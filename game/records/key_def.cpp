@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "game/sound/muzix.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/menu_choice.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 
@@ -60,7 +60,6 @@ constexpr uint8_t kBackGround = 0, kBorder = 7;
 constexpr int kTextColour = 15;
 constexpr int kPromptX = 3, kPromptY = 2;
 constexpr char kRefusedKey = '~';
-constexpr char kExtendedMark = '~';
 constexpr uint8_t kAcceptNotes[] = {29, 22};
 
 }  // namespace
@@ -71,39 +70,33 @@ void ResetKeyDef(KeyDefRec& K) {
 }
 
 void KeyDefinition::toPromptStart() {
-  gui_.graph().MoveTo(kPromptX, kPromptY);
+  graph_.MoveTo(kPromptX, kPromptY);
 }
 
 void KeyDefinition::readKeyInto(KDStrType& field) {
-  KeyboardInput& keys = gui_.keys();
-  char ch = keys.ReadKey();
+  char ch = keys_.ReadKey();
   while (ch == kRefusedKey) {
-    gui_.muzix().Wrong();
-    ch = keys.ReadKey();
+    muzix_.Wrong();
+    ch = keys_.ReadKey();
   }
-  if (ch != 0) {
-    // A one-character code keeps its second byte as it was.
-    field.length = 1;
-    field.chars[0] = static_cast<uint8_t>(UpCase(ch));
-  } else {
-    field = KDStrType(std::string{kExtendedMark, keys.ReadKey()});
-  }
-  for (uint8_t note : kAcceptNotes) gui_.muzix().Muz(note, 1, false);
-  keys.ClrKey();
+  const char scan = ch == 0 ? keys_.ReadKey() : ch;
+  // A one-character code keeps the second byte as it was.
+  field.assign(KDStrType::Of({static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)}).text());
+  for (uint8_t note : kAcceptNotes) muzix_.Muz(note, 1, false);
+  keys_.ClrKey();
 }
 
 char KeyDefinition::readAnswer() {
-  platform::Graph& graph = gui_.graph();
   font_.OutTextLn(" Are All Inputs Correct?");
-  graph.OutText(" [Y/N/(R)eset] ");
-  graph.SetColor(kTextColour);
-  const int x = graph.GetX(), y = graph.GetY();
+  graph_.OutText(" [Y/N/(R)eset] ");
+  graph_.SetColor(kTextColour);
+  const int x = graph_.GetX(), y = graph_.GetY();
   // The field is read by its first character, which stays in the string's
   // memory when Back Space removes it.
   std::string answer = "Y";
   char first = 'Y';
   for (;;) {
-    graph.MoveTo(x, y);
+    graph_.MoveTo(x, y);
     font_.LastAppended = 0;
     font_.ReadFnt(answer, 1, '_', {KeyType::Enter});
     if (font_.LastAppended != 0) first = font_.LastAppended;
@@ -118,8 +111,8 @@ void KeyDefinition::DefineUserKey(KeyDefRec& K) {
   Obj3DWindow window(gui_);
   window.Init(kX1, kY1, kX2, kY2, kBackGround, kBorder);
   window.Select();
-  gui_.graph().SetColor(kTextColour);
-  gui_.keys().ClrKey();
+  graph_.SetColor(kTextColour);
+  keys_.ClrKey();
   char answer = 'N';
   while (answer == 'N') {
     window.ClearAll();
@@ -134,7 +127,7 @@ void KeyDefinition::DefineUserKey(KeyDefRec& K) {
   }
   if (answer == 'R') ResetKeyDef(K);
   window.Close();
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 }  // namespace game

@@ -2,9 +2,15 @@
 
 #include "game/state/save_game_rec.h"
 
+namespace platform {
+class Graph;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
 class MenuChooser;
+class Muzix;
 class Obj3DGui;
 class ReadFont;
 
@@ -15,8 +21,9 @@ void ResetKeyDef(KeyDefRec& K);
 // The dialog in which the player gives each of the 13 actions a key.
 class KeyDefinition {
  public:
-  KeyDefinition(Obj3DGui& gui, ReadFont& font, MenuChooser& menus)
-      : gui_(gui), font_(font), menus_(menus) {}
+  KeyDefinition(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix, KeyboardInput& keys,
+                ReadFont& font, MenuChooser& menus)
+      : gui_(gui), graph_(graph), muzix_(muzix), keys_(keys), font_(font), menus_(menus) {}
 
   // Asks whether to redefine the keys; if so, reads one key per action into
   // K as it goes, until the player says the keys are right (or resets them).
@@ -31,6 +38,9 @@ class KeyDefinition {
   void toPromptStart();
 
   Obj3DGui& gui_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   MenuChooser& menus_;
 };

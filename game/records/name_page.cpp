@@ -4,6 +4,7 @@
 
 #include "game/sound/muzix.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/read_font.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kBlack = 0;
 constexpr int kWhite = 15;
 constexpr int kYellow = 14;
-constexpr int kFrameInset = 2;
 constexpr int kMessageInset = 3;
 constexpr int kLinesDown = 5;
 constexpr int kFieldX = 16;
@@ -32,40 +32,34 @@ bool IsValidName(std::string_view name) {
   });
 }
 
-void FramePage(Obj3DGui& gui, Obj3DWindow& box) {
+void NamePage::FramePage(Obj3DWindow& box) {
   box.ClearAll();
-  const int right = box.GetMaxX() - kFrameInset, bottom = box.GetMaxY() - kFrameInset;
-  box.ClearIn(kFrameInset, kFrameInset, right, bottom, kBlack);
-  gui.InvFrame3D(kFrameInset, kFrameInset, right, bottom, kWhite);
-  box.PopOut();
+  FrameBox(gui_, box, NoteFrameInset, kWhite);
 }
 
-KeyType ReadNameOnPage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
-                       std::span<const std::string_view> lines, std::string_view prompt,
-                       std::string& name) {
-  platform::Graph& graph = gui.graph();
-  FramePage(gui, box);
-  graph.SetColor(kWhite);
-  graph.MoveTo(graph.GetX(), graph.GetY() + kLinesDown);
-  for (std::string_view line : lines) font.OutTextLn(line);
-  graph.SetColor(kYellow);
-  font.OutTextLn(prompt);
-  graph.SetColor(kWhite);
-  graph.OutText(kField);
-  graph.MoveTo(kFieldX, graph.GetY());
-  return font.ReadFnt(name, kMaxNameLength, '_', {KeyType::Enter, KeyType::ESC});
+KeyType NamePage::ReadNameOnPage(Obj3DWindow& box, std::span<const std::string_view> lines,
+                                 std::string_view prompt, std::string& name) {
+  FramePage(box);
+  graph_.SetColor(kWhite);
+  graph_.MoveTo(graph_.GetX(), graph_.GetY() + kLinesDown);
+  for (std::string_view line : lines) font_.OutTextLn(line);
+  graph_.SetColor(kYellow);
+  font_.OutTextLn(prompt);
+  graph_.SetColor(kWhite);
+  graph_.OutText(kField);
+  graph_.MoveTo(kFieldX, graph_.GetY());
+  return font_.ReadFnt(name, kMaxNameLength, '_', {KeyType::Enter, KeyType::ESC});
 }
 
-void ShowInvalidName(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
-                     const std::function<void()>& buzz) {
+void NamePage::ShowInvalidName(Obj3DWindow& box, const std::function<void()>& buzz) {
   box.ClearAll();
   box.ClearIn(kMessageInset, kMessageInset, box.GetMaxX() - kMessageInset,
               box.GetMaxY() - kMessageInset, kBlack);
-  font.OutTextLn("");
-  font.OutTextLn(" Invalid Name!");
-  font.OutTextLn(" Do not insert \".\", \" \" or \",\"!");
+  font_.OutTextLn("");
+  font_.OutTextLn(" Invalid Name!");
+  font_.OutTextLn(" Do not insert \".\", \" \" or \",\"!");
   buzz();
-  gui.muzix().Timer(kInvalidPauseTicks);
+  muzix_.Timer(kInvalidPauseTicks);
 }
 
 }  // namespace game

@@ -26,42 +26,39 @@ void InitInfoA(Obj3DWindow& box) {
   box.Init(160, 140, 440, 227, 7, 7);
 }
 
-void InfoMessage(Obj3DGui& gui, ReadFont& font, Obj3DWindow& box,
-                 std::span<const MessageLine> lines) {
-  platform::Graph& graph = gui.graph();
+void RecordMessages::InfoMessage(Obj3DWindow& box, std::span<const MessageLine> lines) {
   box.Select();
   box.ClearIn(0, 0, box.GetMaxX(), box.GetMaxY(), kBlack);
-  graph.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph_.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
   for (const MessageLine& line : lines) {
-    graph.SetColor(line.colour);
-    font.OutTextLn(line.text);
+    graph_.SetColor(line.colour);
+    font_.OutTextLn(line.text);
   }
-  gui.muzix().Wrong();
-  gui.keys().Wait();
-  gui.keys().ClrKey();
+  muzix_.Wrong();
+  keys_.Wait();
+  keys_.ClrKey();
   box.Close();
 }
 
-void InfoMessage(Obj3DGui& gui, ReadFont& font, std::span<const MessageLine> lines) {
-  Obj3DWindow box(gui);
+void RecordMessages::InfoMessage(std::span<const MessageLine> lines) {
+  Obj3DWindow box(gui_);
   InitInfoA(box);
-  InfoMessage(gui, font, box, lines);
+  InfoMessage(box, lines);
 }
 
-void SaySaveDamaged(Obj3DGui& gui, ReadFont& font, Obj3DWindow& InfoA) {
-  InfoMessage(gui, font, InfoA, kSaveDamaged);
+void RecordMessages::SaySaveDamaged(Obj3DWindow& InfoA) {
+  InfoMessage(InfoA, kSaveDamaged);
 }
 
-void SayNotSaved(Obj3DGui& gui, ReadFont& font) {
-  platform::Graph& graph = gui.graph();
-  const int colour = graph.GetColor();
-  font.OutTextLn("");
-  graph.SetColor(kYellow);
-  font.Font(" NOT SAVED!");
-  graph.SetColor(colour);
-  gui.muzix().Wrong();
-  gui.keys().Wait();
+void RecordMessages::SayNotSaved() {
+  const int colour = graph_.GetColor();
+  font_.OutTextLn("");
+  graph_.SetColor(kYellow);
+  font_.Font(" NOT SAVED!");
+  graph_.SetColor(colour);
+  muzix_.Wrong();
+  keys_.Wait();
 }
 
 }  // namespace game

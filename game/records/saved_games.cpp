@@ -72,7 +72,7 @@ void InitGame2Start(SaveGameRec& G) {
   G.Board.fill(Empty);
 }
 
-bool ZSaveG::SaveGame(SaveGameRec G) {
+bool ZSaveG::SaveGame(const SaveGameRec& G) {
   const auto file = SaveFileName(userName_);
   return file && dos_.writeFile(*file, encodeRecord(G));
 }

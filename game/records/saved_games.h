@@ -61,7 +61,7 @@ class ZSaveG {
   // Writes G to the current player's file, whole or not at all (a read-only
   // file is replaced too). False when it was not saved: no name, or the disk
   // refused; an earlier file then stays as it was.
-  bool SaveGame(SaveGameRec G);
+  bool SaveGame(const SaveGameRec& G);
   // Fills G from the file of `Name`; from a longer file the first record's
   // worth is read.
   GameLoad LoadGame(std::string_view Name, SaveGameRec& G);

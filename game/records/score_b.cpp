@@ -96,7 +96,7 @@ void ScoreB::setAside() {
   const auto aside = dos_.renameAside(FileName, kAsideSuffix);
   if (!aside) {
     keepOffDisk_ = true;
-    InfoMessage(gui_, font_, kStuck);
+    messages_.InfoMessage(kStuck);
     return;
   }
   const std::string kept = "  " + *aside;
@@ -107,7 +107,7 @@ void ScoreB::setAside() {
       {kYellow, kept},
       {kWhite, "  A new table is started."},
   };
-  InfoMessage(gui_, font_, lines);
+  messages_.InfoMessage(lines);
 }
 
 bool ScoreB::SaveScore() {
@@ -125,14 +125,20 @@ bool ScoreB::TakeSaveFailure() {
 }
 
 void ScoreB::ReportNotSaved() {
-  InfoMessage(gui_, font_, kNotSaved);
+  messages_.InfoMessage(kNotSaved);
 }
 
 // --- ScoreObj
 
-ScoreObj::ScoreObj(Obj3DGui& gui, ReadFont& font, platform::Dos& dos, ScoreObjDisplay& display,
-                   std::string_view fileName)
-    : FName(fileName), gui_(gui), font_(font), dos_(dos), display_(display) {
+ScoreObj::ScoreObj(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix, NamePage& page,
+                   platform::Dos& dos, ScoreObjDisplay& display, std::string_view fileName)
+    : FName(fileName),
+      gui_(gui),
+      machine_(machine),
+      muzix_(muzix),
+      page_(page),
+      dos_(dos),
+      display_(display) {
   InitDat();
 }
 
@@ -157,21 +163,20 @@ int16_t ScoreObj::Insert(int32_t level, int32_t score) {
   std::string name;
   Load();
   const auto refusalTone = [this] {
-    platform::Machine& machine = gui_.machine();
     // Silent with the sound off, but as long.
-    const bool audible = gui_.muzix().SoundToggle == SOn;
-    if (audible) machine.sound(kRefusalHertz);
-    machine.delay(kRefusalMillis);
-    if (audible) machine.noSound();
+    const bool audible = muzix_.SoundToggle == SOn;
+    if (audible) machine_.sound(kRefusalHertz);
+    machine_.delay(kRefusalMillis);
+    if (audible) machine_.noSound();
   };
   for (;;) {
-    const KeyType end = ReadNameOnPage(gui_, font_, box, kNameLines, kNamePrompt, name);
+    const KeyType end = page_.ReadNameOnPage(box, kNameLines, kNamePrompt, name);
     if (end == KeyType::ESC || name.empty()) {
       box.Close();
       return -1;
     }
     if (IsValidName(name)) break;
-    ShowInvalidName(gui_, font_, box, refusalTone);
+    page_.ShowInvalidName(box, refusalTone);
   }
   box.Close();
   SData[MaxPlayer] = NewEntry(name, level, score, dos_.today());

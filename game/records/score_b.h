@@ -11,12 +11,15 @@
 namespace platform {
 class Dos;
 struct DosDate;
+class Machine;
 }  // namespace platform
 
 namespace game {
 
+class Muzix;
+class NamePage;
 class Obj3DGui;
-class ReadFont;
+class RecordMessages;
 class ScoreObj;
 
 // Every entry named " ", with level 0, score 0 and the date 0/0/2000.
@@ -40,7 +43,7 @@ class ScoreB {
  public:
   static constexpr const char* FileName = "SCORE.HSC";
 
-  ScoreB(Obj3DGui& gui, ReadFont& font, platform::Dos& dos) : gui_(gui), font_(font), dos_(dos) {}
+  ScoreB(RecordMessages& messages, platform::Dos& dos) : messages_(messages), dos_(dos) {}
 
   void InitScore();
   // The table from SCORE.HSC, or the blank table when there is none. A file
@@ -63,8 +66,7 @@ class ScoreB {
  private:
   void setAside();
 
-  Obj3DGui& gui_;
-  ReadFont& font_;
+  RecordMessages& messages_;
   platform::Dos& dos_;
   bool keepOffDisk_ = false;  // a damaged SCORE.HSC is still in the way
   bool saveFailed_ = false;
@@ -83,8 +85,8 @@ class ScoreObjDisplay {
 class ScoreObj {
  public:
   // Init: the table blank, its file named; nothing is read.
-  ScoreObj(Obj3DGui& gui, ReadFont& font, platform::Dos& dos, ScoreObjDisplay& display,
-           std::string_view fileName);
+  ScoreObj(Obj3DGui& gui, platform::Machine& machine, Muzix& muzix, NamePage& page,
+           platform::Dos& dos, ScoreObjDisplay& display, std::string_view fileName);
 
   void InitDat();
   // The table from its file: a missing file is the blank table; a file that
@@ -107,7 +109,9 @@ class ScoreObj {
 
  private:
   Obj3DGui& gui_;
-  ReadFont& font_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  NamePage& page_;
   platform::Dos& dos_;
   ScoreObjDisplay& display_;
 };

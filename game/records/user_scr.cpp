@@ -86,11 +86,16 @@ std::optional<std::string_view> MissingDataFile(const platform::Dos& dos) {
   return std::nullopt;
 }
 
-UserScr::UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
-                 platform::TextConsole& console, std::ostream& complaints)
+UserScr::UserScr(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+                 KeyboardInput& keys, ReadFont& font, NamePage& page, MenuChooser& menus,
+                 platform::Dos& dos, platform::TextConsole& console, std::ostream& complaints)
     : InfoA(gui),
-      gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
       font_(font),
+      page_(page),
       menus_(menus),
       dos_(dos),
       console_(console),
@@ -101,8 +106,6 @@ void UserScr::CheckAllFiles() {
 }
 
 void UserScr::reportMissingFile(std::string_view file) {
-  platform::Machine& machine = gui_.machine();
-  KeyboardInput& keys = gui_.keys();
   // The screen's message is the DOS installation's; a Linux player is told
   // in plain words too.
   complaints_ << "ZORVANT_II: the data file " << file << " is missing from "
@@ -118,12 +121,12 @@ void UserScr::reportMissingFile(std::string_view file) {
   console_.textColor(kNoteColour);
   for (std::string_view line : kWindowsLines) console_.writeLn(line);
   console_.write(kPressAKey);
-  machine.sound(kAlarmHertz);
-  gui_.muzix().Timer(kAlarmTicks);
-  machine.noSound();
-  keys.ClrKey();
+  machine_.sound(kAlarmHertz);
+  muzix_.Timer(kAlarmTicks);
+  machine_.noSound();
+  keys_.ClrKey();
   console_.readKey();
-  keys.ClrKey();
+  keys_.ClrKey();
   console_.window(1, 1, platform::VideoMemory::kTextColumns, kLastRow);
   console_.gotoXY(1, kLastRow);
   console_.textColor(kPlainColour);
@@ -131,28 +134,27 @@ void UserScr::reportMissingFile(std::string_view file) {
 }
 
 void UserScr::showCurrentName() {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(kWhite);
-  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
-  graph.MoveTo(kNameCentre, graph.GetY() + kFirstLineDown);
+  graph_.SetColor(kWhite);
+  graph_.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph_.MoveTo(kNameCentre, graph_.GetY() + kFirstLineDown);
   font_.OutTextLn(" Current player's name is:");
-  graph.MoveTo(kNameCentre, graph.GetY() + kNameLineDown);
-  graph.SetColor(kYellow);
+  graph_.MoveTo(kNameCentre, graph_.GetY() + kNameLineDown);
+  graph_.SetColor(kYellow);
   font_.OutTextLn("> " + UserName + " <");
-  graph.MoveTo(kNameCentre, graph.GetY());
+  graph_.MoveTo(kNameCentre, graph_.GetY());
   font_.OutTextLn("");
-  graph.SetColor(kWhite);
-  graph.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
-  gui_.muzix().HClick();
+  graph_.SetColor(kWhite);
+  graph_.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
+  muzix_.HClick();
 }
 
 bool UserScr::askForName() {
   for (;;) {
-    if (ReadNameOnPage(gui_, font_, InfoA, kNameLines, kNamePrompt, UserName) == KeyType::ESC)
+    if (page_.ReadNameOnPage(InfoA, kNameLines, kNamePrompt, UserName) == KeyType::ESC)
       return false;
     if (IsValidName(UserName)) return true;
-    ShowInvalidName(gui_, font_, InfoA, [this] { gui_.muzix().Wrong(); });
+    page_.ShowInvalidName(InfoA, [this] { muzix_.Wrong(); });
   }
 }
 
@@ -161,7 +163,7 @@ int16_t UserScr::ContinueUserInfo() {
   const auto remembered = dos_.readFile(InfoFile);
   UserName = remembered ? FirstLineOf(*remembered) : std::string();
   InfoA.Select();
-  FramePage(gui_, InfoA);
+  page_.FramePage(InfoA);
   showCurrentName();
   int16_t answer =
       menus_.MenuChoice(kMenuX, kMenuY, kMenuW, "Okay to use this name?", "Yes|No|Cancel", Yes);
@@ -170,11 +172,11 @@ int16_t UserScr::ContinueUserInfo() {
   if (answer == Yes && !SaveFileName(UserName)) answer = No;
   if (answer == Cancel || (answer == No && !askForName())) {
     InfoA.Close();
-    return -1;
+    return Cancelled;
   }
   InfoA.Close();
   const auto saveFile = SaveFileName(UserName);
-  const int16_t result = saveFile && dos_.fileExists(*saveFile) ? 1 : 0;
+  const int16_t result = saveFile && dos_.fileExists(*saveFile) ? SaveExists : NoSave;
   const std::string line = UserName + "\r\n";
   dos_.writeFile(InfoFile, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
   return result;

@@ -11,12 +11,17 @@
 
 namespace platform {
 class Dos;
+class Graph;
+class Machine;
 class TextConsole;
 }  // namespace platform
 
 namespace game {
 
+class KeyboardInput;
 class MenuChooser;
+class Muzix;
+class NamePage;
 class Obj3DGui;
 class ReadFont;
 
@@ -35,8 +40,9 @@ class UserScr {
 
   // `complaints` (standard error) takes the one plain line of a missing
   // data file.
-  UserScr(Obj3DGui& gui, ReadFont& font, MenuChooser& menus, platform::Dos& dos,
-          platform::TextConsole& console, std::ostream& complaints);
+  UserScr(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph, Muzix& muzix,
+          KeyboardInput& keys, ReadFont& font, NamePage& page, MenuChooser& menus,
+          platform::Dos& dos, platform::TextConsole& console, std::ostream& complaints);
 
   // Returns when every data file the game needs is there; else says so on
   // the text screen, with a plain line on `complaints` that names the file
@@ -44,9 +50,10 @@ class UserScr {
   // ends the program with exit code 1.
   void CheckAllFiles();
   // Which player plays: offers the name used last time and lets the player
-  // type another, which UINFO.Dat then remembers. 1 when that player has a
-  // saved game, 0 when not, -1 when the player cancelled (UINFO.Dat is then
-  // left as it was).
+  // type another, which UINFO.Dat then remembers. SaveExists when that player
+  // has a saved game, NoSave when not, Cancelled when the player cancelled
+  // (UINFO.Dat is then left as it was).
+  static constexpr int16_t SaveExists = 1, NoSave = 0, Cancelled = -1;
   int16_t ContinueUserInfo();
 
   std::string UserName;  // the current player
@@ -59,8 +66,12 @@ class UserScr {
   // Lets the player type a name until it is valid; false on ESC.
   bool askForName();
 
-  Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
+  NamePage& page_;
   MenuChooser& menus_;
   platform::Dos& dos_;
   platform::TextConsole& console_;

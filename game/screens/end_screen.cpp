@@ -5,11 +5,11 @@
 #include "game/features/robot.h"
 #include "game/sound/muzix.h"
 #include "game/state/random.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/picture_loader.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/picture_kit.h"
@@ -108,11 +108,20 @@ constexpr int kNoteLeastTicks = 15;
 
 }  // namespace
 
-EndScreen::EndScreen(Obj3DGui& gui, ReadFont& font, RobotObj& robot, RandomSource& random)
-    : gui_(gui), font_(font), robot_(robot), random_(random) {}
+EndScreen::EndScreen(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                     platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+                     RobotObj& robot, RandomSource& random)
+    : gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      kit_(kit),
+      muzix_(muzix),
+      keys_(keys),
+      font_(font),
+      robot_(robot),
+      random_(random) {}
 
 void EndScreen::drawPage(std::string_view name) {
-  platform::Graph& graph = gui_.graph();
   Obj3DWindowHead page(gui_);
   page.Init(0, 0, Obj3DGui::omaxx, Obj3DGui::omaxy, kPageBackground, kPageBorder);
   page.SetHeader(kPageCaption);
@@ -126,42 +135,39 @@ void EndScreen::drawPage(std::string_view name) {
   robot_.Put(kLeftRobotX, kRobotY, RNor);
   robot_.Put(kRightRobotX, kRobotY, RNor);
 
-  graph.SetColor(kNameColour);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, kNameSize);
-  graph.SetTextJustify(bgi::CenterText, bgi::CenterText);
-  graph.OutTextXY(kNameX, kNameY,
-                  std::string{kOpeningMark, ' '} + Capitalize(name) + ' ' + kClosingMark);
-  graph.SetTextJustify(bgi::LeftText, bgi::TopText);
+  graph_.SetColor(kNameColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, kNameSize);
+  graph_.SetTextJustify(bgi::CenterText, bgi::CenterText);
+  graph_.OutTextXY(kNameX, kNameY,
+                   std::string{kOpeningMark, ' '} + Capitalize(name) + ' ' + kClosingMark);
+  graph_.SetTextJustify(bgi::LeftText, bgi::TopText);
 }
 
 void EndScreen::showPicture() {
-  platform::Graph& graph = gui_.graph();
-  platform::PictureKit& kit = gui_.kit();
   platform::GXHEADER picture;
-  LoadGXH(gui_, kPicture, picture);
-  graph.SetVisualPage(kCelebrationPage);
-  kit.fxSetEffect(platform::fxSPIRAL);
+  gui_.LoadGXH(kPicture, picture);
+  graph_.SetVisualPage(kCelebrationPage);
+  kit_.fxSetEffect(platform::fxSPIRAL);
   const int w = picture.x2 - picture.x1, h = picture.y2 - picture.y1;
-  gui_.GXErr(static_cast<int16_t>(kit.fxVirtualDisplay(
+  gui_.GXErr(static_cast<int16_t>(kit_.fxVirtualDisplay(
       picture, 0, 0, Obj3DGui::omaxx / 2 - w / 2, Obj3DGui::omaxy / 2 - (h / 2 - kPictureRaise),
       Obj3DGui::omaxx - kPictureRightMargin, Obj3DGui::omaxy - kPictureBottomMargin,
       platform::fxOUT)));
-  graph.MoveTo(graph.GetX(), graph.GetY() + h + kBelowPicture);
-  kit.pcxFreeImage(picture);
+  graph_.MoveTo(graph_.GetX(), graph_.GetY() + h + kBelowPicture);
+  kit_.pcxFreeImage(picture);
 }
 
 void EndScreen::fanfare() {
-  Muzix& muzix = gui_.muzix();
   for (const FanfareStep& step : kFanfare) {
     switch (step.kind) {
       case FanfareStep::Kind::Note:
-        muzix.Muz(step.note, step.ticks, step.hold);
+        muzix_.Muz(step.note, step.ticks, step.hold);
         break;
       case FanfareStep::Kind::Wait:
-        muzix.Timer(step.ticks);
+        muzix_.Timer(step.ticks);
         break;
       case FanfareStep::Kind::Silence:
-        gui_.machine().noSound();
+        machine_.noSound();
         break;
     }
   }
@@ -169,68 +175,62 @@ void EndScreen::fanfare() {
 
 // The thumps sound whether or not the sound is switched on.
 void EndScreen::jump(int x) {
-  platform::Machine& machine = gui_.machine();
-  Muzix& muzix = gui_.muzix();
   const auto thump = [&](uint16_t hertz) {
-    machine.sound(hertz);
-    muzix.Timer(kThumpTicks);
-    machine.noSound();
+    machine_.sound(hertz);
+    muzix_.Timer(kThumpTicks);
+    machine_.noSound();
   };
   const auto at = static_cast<int16_t>(x);
   robot_.Put(at, kRobotY, RJ2);
-  muzix.Timer(kInAirTicks);
+  muzix_.Timer(kInAirTicks);
   robot_.Put(at, kRobotY, RJ1);
   thump(kThumpHertz);
-  muzix.Timer(kBetweenThumpsTicks);
+  muzix_.Timer(kBetweenThumpsTicks);
   thump(kSoftThumpHertz);
   robot_.Put(at, kRobotY, random_.R(2) == 0 ? RNor : RJ2);
-  muzix.Timer(kLandingTicks);
+  muzix_.Timer(kLandingTicks);
 }
 
 void EndScreen::jumpRobots() {
-  KeyboardInput& keys = gui_.keys();
-  gui_.graph().SetColor(kJumpColour);
-  gui_.muzix().Timer(kBeforeJumpsTicks);
-  keys.ClrKey();
+  graph_.SetColor(kJumpColour);
+  muzix_.Timer(kBeforeJumpsTicks);
+  keys_.ClrKey();
   gui_.FullPort();
   do {
     jump(kLeftRobotX);
     jump(kRightRobotX);
-  } while (!keys.KeyPressed());
+  } while (!keys_.KeyPressed());
   robot_.ZRPage = kGamePage;
-  keys.ReadKeyCode();
-  keys.ClrKey();
+  keys_.ReadKeyCode();
+  keys_.ClrKey();
 }
 
 void EndScreen::showNote() {
-  platform::Graph& graph = gui_.graph();
-  KeyboardInput& keys = gui_.keys();
   Obj3DWindowHead note(gui_);
   note.Init(kNoteLeft, kNoteTop, kNoteRight, kNoteBottom, kNoteBackground, kNoteBorder);
   note.SetHeader("* NOTE *");
   note.Select();
-  graph.SetColor(kNoteColour);
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
-  graph.MoveTo(0, kNoteTextTop);
+  graph_.SetColor(kNoteColour);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 1);
+  graph_.MoveTo(0, kNoteTextTop);
   for (const char* line : kNoteLines) font_.OutTextLn(line);
-  keys.ClrKey();
-  keys.Pause(kNoteLeastTicks);
-  keys.ReadKeyCode();
-  keys.ClrKey();
+  keys_.ClrKey();
+  keys_.Pause(kNoteLeastTicks);
+  keys_.ReadKeyCode();
+  keys_.ClrKey();
   note.Close();
 }
 
 void EndScreen::EndScr(std::string_view Name) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetActivePage(kCelebrationPage);
+  graph_.SetActivePage(kCelebrationPage);
   drawPage(Name);
   showPicture();
   fanfare();
   jumpRobots();
   showNote();
-  graph.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
-  graph.SetVisualPage(kGamePage);
-  graph.SetActivePage(kGamePage);
+  graph_.SetTextStyle(bgi::DefaultFont, bgi::HorizDir, 0);
+  graph_.SetVisualPage(kGamePage);
+  graph_.SetActivePage(kGamePage);
 }
 
 }  // namespace game

@@ -2,8 +2,16 @@
 
 #include <string_view>
 
+namespace platform {
+class Graph;
+class Machine;
+class PictureKit;
+}  // namespace platform
+
 namespace game {
 
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
@@ -13,7 +21,9 @@ class RobotObj;
 // page over the game screen, which is shown again untouched afterwards.
 class EndScreen {
  public:
-  EndScreen(Obj3DGui& gui, ReadFont& font, RobotObj& robot, RandomSource& random);
+  EndScreen(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+            platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, ReadFont& font,
+            RobotObj& robot, RandomSource& random);
 
   // Congratulates the player by name with a picture and a fanfare, lets two
   // robots jump until a key, then leaves a note with a hint until a key.
@@ -28,6 +38,11 @@ class EndScreen {
   void showNote();
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  platform::PictureKit& kit_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
   RobotObj& robot_;
   RandomSource& random_;

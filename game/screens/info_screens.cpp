@@ -5,6 +5,7 @@
 #include "game/state/game_state.h"
 #include "game/state/random.h"
 #include "game/toolkit/bevels.h"
+#include "game/toolkit/framed_box.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/letter_tiles.h"
@@ -18,7 +19,6 @@ namespace game {
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kInset = 2;  // of the sunken frame inside the client area
 
 // --- Help pages
 
@@ -192,10 +192,18 @@ constexpr Cue kOrderCues[] = {
 
 }  // namespace
 
-InfoScreens::InfoScreens(Obj3DGui& gui, ReadFont& font, GameState& state, RandomSource& random,
+InfoScreens::InfoScreens(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                         platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys,
+                         HamsObj& hams, ReadFont& font, GameState& state, RandomSource& random,
                          platform::Worx& worx, HelpWellHooks& well)
     : VerWin(gui),
       gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      kit_(kit),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
       font_(font),
       state_(state),
       random_(random),
@@ -203,36 +211,31 @@ InfoScreens::InfoScreens(Obj3DGui& gui, ReadFont& font, GameState& state, Random
       well_(well) {}
 
 void InfoScreens::openBox(Obj3DWindow& box, const BoxShape& shape) {
-  while (gui_.hams().AnyKey()) {
+  while (hams_.AnyKey()) {
   }
   box.Init(shape.x1, shape.y1, shape.x2, shape.y2, shape.background, shape.border);
-  box.Select();
-  const int right = box.GetMaxX() - kInset, bottom = box.GetMaxY() - kInset;
-  box.ClearIn(kInset, kInset, right, bottom, kBlack);
-  gui_.InvFrame3D(kInset, kInset, right, bottom, shape.frame);
-  box.CPopOut(shape.frame);
+  OpenFramedBox(gui_, box, NoteFrameInset, shape.frame);
 }
 
 void InfoScreens::closeBox(Obj3DWindow& box) {
   box.Close();
-  HShow(gui_.hams());
-  gui_.graph().SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
+  HShow(hams_);
+  graph_.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
 }
 
 void InfoScreens::showHelpPage(Obj3DWindow& page, const BoxShape& shape,
                                std::span<const HelpLine> lines) {
-  platform::Graph& graph = gui_.graph();
   openBox(page, shape);
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
-  graph.SetColor(kHelpColour);
-  gui_.muzix().EDC();
-  graph.MoveTo(kHelpLeft, kHelpTop);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph_.SetColor(kHelpColour);
+  muzix_.EDC();
+  graph_.MoveTo(kHelpLeft, kHelpTop);
   for (const HelpLine& l : lines) {
-    graph.SetColor(l.colour);
+    graph_.SetColor(l.colour);
     font_.OutTextLn(l.text);
-    if (&l == &lines.front()) graph.MoveTo(graph.GetX(), graph.GetY() + kHelpGapAfterTitle);
+    if (&l == &lines.front()) graph_.MoveTo(graph_.GetX(), graph_.GetY() + kHelpGapAfterTitle);
   }
-  gui_.keys().AwaitKeyOrClick();
+  keys_.AwaitKeyOrClick();
 }
 
 void InfoScreens::ToHelp(bool noGame) {
@@ -248,51 +251,49 @@ void InfoScreens::ToHelp(bool noGame) {
     if (state_.GridOn) well_.Grid(GridColor);
     well_.DrawFallingPiece();
   }
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 void InfoScreens::ToLaptopHelp() {
   Obj3DWindow page(gui_);
   showHelpPage(page, kHelpPageTwo, kLaptopKeys);
   page.Close();
-  gui_.keys().ClrKey();
+  keys_.ClrKey();
 }
 
 void InfoScreens::tell(int centreX, std::span<const Cue> cues) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
-  graph.MoveTo(0, 0);
+  graph_.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph_.MoveTo(0, 0);
   for (const Cue& cue : cues) {
     switch (cue.kind) {
       case Cue::Kind::Line:
-        TextXY(graph, static_cast<int16_t>(centreX), static_cast<int16_t>(graph.GetY() + cue.value),
-               cue.text);
+        TextXY(graph_, static_cast<int16_t>(centreX),
+               static_cast<int16_t>(graph_.GetY() + cue.value), cue.text);
         break;
       case Cue::Kind::Colour:
-        graph.SetColor(cue.value);
+        graph_.SetColor(cue.value);
         break;
       case Cue::Kind::Pause:
-        gui_.machine().delay(static_cast<uint32_t>(cue.value));
+        machine_.delay(static_cast<uint32_t>(cue.value));
         break;
       case Cue::Kind::Note:
-        gui_.muzix().Muz(static_cast<uint8_t>(cue.value), cue.ticks, false);
+        muzix_.Muz(static_cast<uint8_t>(cue.value), cue.ticks, false);
         break;
       case Cue::Kind::Click:
-        gui_.muzix().HClick();
+        muzix_.HClick();
         break;
     }
   }
-  gui_.keys().Wait();
+  keys_.Wait();
 }
 
 void InfoScreens::ToAbout() {
-  platform::Graph& graph = gui_.graph();
   Obj3DWindow box(gui_);
   openBox(box, kAboutBox);
   tell(kAboutCentre, kAboutCues);
   box.ClearIn(3, 3, box.GetMaxX() - 3, box.GetMaxY() - 3, kBlack);
-  graph.MoveTo(0, 1);
-  graph.SetColor(14);
+  graph_.MoveTo(0, 1);
+  graph_.SetColor(14);
   closeBox(box);
 }
 
@@ -304,9 +305,8 @@ void InfoScreens::ToOrderInfo() {
 }
 
 void InfoScreens::ShowST(int16_t X, int16_t Y, int16_t, int16_t) {
-  platform::PictureKit& kit = gui_.kit();
   platform::GXHEADER picture;
-  state_.RC = LoadGXH(kit, kTitlePicture, picture);
+  LoadGXH(kit_, kTitlePicture, picture);  // a failed load shows when the picture is shown
   const int w = picture.x2 - picture.x1, h = picture.y2 - picture.y1;
 
   VerWin.Init(static_cast<uint16_t>(X), static_cast<uint16_t>(Y),
@@ -318,39 +318,36 @@ void InfoScreens::ShowST(int16_t X, int16_t Y, int16_t, int16_t) {
   VerWin.DrawOpen(kTitleOpeningSpeed);
   VerWin.Draw();
 
-  random_.Randomize(ClockSeedOf(gui_.machine()));
+  random_.Randomize(ClockSeedOf(machine_));
 
-  kit.fxSetEffect(platform::fxSPIRAL);
-  kit.fxSetDelay(kTitleSpiralDelay);
+  kit_.fxSetEffect(platform::fxSPIRAL);
+  kit_.fxSetDelay(kTitleSpiralDelay);
   VerWin.ClearAll();
   const int left = X + kTitleMargin, top = Y + kTitleMargin;
   gui_.GXErr(static_cast<int16_t>(
-      kit.fxVirtualDisplay(picture, 0, 0, left, top, left + w, top + h, platform::fxOUT)));
-  gui_.GXErr(static_cast<int16_t>(kit.pcxFreeImage(picture)));
-  kit.fxSetDelay(0);
-  RTDelay(worx_, gui_.machine(), kTitleHoldMillis);
+      kit_.fxVirtualDisplay(picture, 0, 0, left, top, left + w, top + h, platform::fxOUT)));
+  gui_.GXErr(static_cast<int16_t>(kit_.pcxFreeImage(picture)));
+  kit_.fxSetDelay(0);
+  RTDelay(worx_, machine_, kTitleHoldMillis);
 }
 
 void InfoScreens::CrazyText(std::string_view S) {
-  platform::Machine& machine = gui_.machine();
-  platform::Graph& graph = gui_.graph();
-  KeyboardInput& keys = gui_.keys();
   for (const char& c : S) {
     if (c == '|') {
       font_.OutTextLn("");
-      graph.OutText("  ");
+      graph_.OutText("  ");
     } else if (c == ' ') {
-      if (!keys.KeyPressed()) gui_.muzix().Timer(kSpaceTicks);
+      if (!keys_.KeyPressed()) muzix_.Timer(kSpaceTicks);
       font_.Font(" ");
     } else {
       font_.Font(std::string_view(&c, 1));
-      if (!keys.KeyPressed()) {
-        gui_.muzix().Crazy(kCrazyPause);
-        machine.noSound();
+      if (!keys_.KeyPressed()) {
+        muzix_.Crazy(kCrazyPause);
+        machine_.noSound();
       }
     }
   }
-  if (!keys.KeyPressed()) machine.delay(kCrazyEndMillis);
+  if (!keys_.KeyPressed()) machine_.delay(kCrazyEndMillis);
 }
 
 }  // namespace game

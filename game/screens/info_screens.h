@@ -7,15 +7,21 @@
 #include "game/toolkit/windows.h"
 
 namespace platform {
+class Graph;
+class Machine;
+class PictureKit;
 class Worx;
-}
+}  // namespace platform
 
 namespace game {
 
+struct GameState;
+class HamsObj;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class RandomSource;
 class ReadFont;
-struct GameState;
 
 // The layout tables of the screens, kept with their drawing.
 namespace info_screens {
@@ -45,8 +51,10 @@ inline constexpr std::string_view PublisherWebAddress = "www.ombrelune.example";
 // and the typewriter text of the level messages.
 class InfoScreens {
  public:
-  InfoScreens(Obj3DGui& gui, ReadFont& font, GameState& state, RandomSource& random,
-              platform::Worx& worx, HelpWellHooks& well);
+  InfoScreens(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+              platform::PictureKit& kit, Muzix& muzix, KeyboardInput& keys, HamsObj& hams,
+              ReadFont& font, GameState& state, RandomSource& random, platform::Worx& worx,
+              HelpWellHooks& well);
 
   // The default-keys page, then the laptop-keys page beside it, each until a
   // key or a click. `noGame` false (a game is in play) hides the grid and the
@@ -83,6 +91,12 @@ class InfoScreens {
   void closeBox(Obj3DWindow& box);
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  platform::PictureKit& kit_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
+  HamsObj& hams_;
   ReadFont& font_;
   GameState& state_;
   RandomSource& random_;

@@ -2,11 +2,11 @@
 
 #include "game/sound/muzix.h"
 #include "game/state/game_state.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/read_font.h"
-#include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
 
@@ -57,9 +57,14 @@ std::string FS(std::string_view S, int W) {
   return W > 7 ? std::string(S) + spaces : spaces + std::string(S);
 }
 
-ScoreLists::ScoreLists(Obj3DGui& gui, ReadFont& font, const GameState& state, ScoreB& scores,
+ScoreLists::ScoreLists(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix, KeyboardInput& keys,
+                       HamsObj& hams, ReadFont& font, const GameState& state, ScoreB& scores,
                        const std::string& UserName, Obj3DWindowHead& InfoWin)
     : gui_(gui),
+      graph_(graph),
+      muzix_(muzix),
+      keys_(keys),
+      hams_(hams),
       font_(font),
       state_(state),
       scores_(scores),
@@ -67,17 +72,15 @@ ScoreLists::ScoreLists(Obj3DGui& gui, ReadFont& font, const GameState& state, Sc
       infoWin_(InfoWin) {}
 
 void ScoreLists::lineStep() {
-  platform::Graph& graph = gui_.graph();
   font_.OutTextLn("");
-  graph.MoveTo(graph.GetX(), graph.GetY() - kLineStepUp);
+  graph_.MoveTo(graph_.GetX(), graph_.GetY() - kLineStepUp);
 }
 
 void ScoreLists::drawLevel(uint16_t level, LevelCell levels) {
-  platform::Graph& graph = gui_.graph();
   if (levels == LevelCell::Worlds && level == kLastLevelOfWorld2) {
-    graph.SetColor(kYellow);
+    graph_.SetColor(kYellow);
     font_.Font(FS(kLastLevelCell, 7));
-    graph.SetColor(kWhite);
+    graph_.SetColor(kWhite);
     font_.Font(" " + std::string(kRule) + " ");
     return;
   }
@@ -109,33 +112,29 @@ void ScoreLists::drawGrid(const ScoreBType& table, LevelCell levels) {
 }
 
 void ScoreLists::startSummary() {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(kYellow);
+  graph_.SetColor(kYellow);
   font_.OutTextLn("");
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
 }
 
 void ScoreLists::waitThenClose(ObjWindow& window, bool hiss) {
-  KeyboardInput& keys = gui_.keys();
-  HamsObj& hams = gui_.hams();
-  Muzix& muzix = gui_.muzix();
   window.Select();
-  hams.Show();
-  if (keys.KeyPressed()) keys.ReadKey();
-  while (!keys.KeyPressed() && !hams.AnyKey()) {
-    if (hiss && muzix.SoundToggle == SOn) muzix.Effect(kHissBand);
+  hams_.Show();
+  if (keys_.KeyPressed()) keys_.ReadKey();
+  while (!keys_.KeyPressed() && !hams_.AnyKey()) {
+    if (hiss && muzix_.SoundToggle == SOn) muzix_.Effect(kHissBand);
   }
-  keys.ClrKey();
-  hams.Hide();
+  keys_.ClrKey();
+  hams_.Hide();
   window.Close();
-  hams.Show();
+  hams_.Show();
 }
 
 void ScoreLists::ToScoreList() {
-  gui_.hams().Hide();
+  hams_.Hide();
   infoWin_.SetHeader(kMainCaption);
   infoWin_.Select();
-  gui_.graph().SetColor(kWhite);
+  graph_.SetColor(kWhite);
   scores_.InitScore();
   scores_.LoadScore();
   font_.Shadow = false;
@@ -154,12 +153,12 @@ void ScoreLists::ToScoreList() {
 }
 
 void ScoreLists::Display(ScoreObj& table) {
-  gui_.hams().Hide();
+  hams_.Hide();
   Obj3DWindowHead window(gui_);
   window.Init(kShortX1, kShortY1, kShortX2, kShortY2, kShortBackGround, kShortBorder);
   window.SetHeader(kShortCaption);
   window.Select();
-  gui_.graph().SetColor(kWhite);
+  graph_.SetColor(kWhite);
   table.Load();
   font_.Shadow = false;
   drawGrid(table.SData, LevelCell::Number);

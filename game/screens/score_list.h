@@ -6,13 +6,20 @@
 #include "game/records/score_b.h"
 #include "game/state/score_rec.h"
 
+namespace platform {
+class Graph;
+}  // namespace platform
+
 namespace game {
 
+struct GameState;
+class HamsObj;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class Obj3DWindowHead;
 class ObjWindow;
 class ReadFont;
-struct GameState;
 
 // S fitted to width W: spaces make up what it lacks, after it when W is more
 // than 7 (left-aligned), before it otherwise; a longer S is not cut.
@@ -24,7 +31,8 @@ class ScoreLists final : public ScoreObjDisplay {
  public:
   // `InfoWin` is the shared information window; `UserName` the current
   // player.
-  ScoreLists(Obj3DGui& gui, ReadFont& font, const GameState& state, ScoreB& scores,
+  ScoreLists(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix, KeyboardInput& keys,
+             HamsObj& hams, ReadFont& font, const GameState& state, ScoreB& scores,
              const std::string& UserName, Obj3DWindowHead& InfoWin);
 
   // The regular games' table, read from SCORE.HSC; the last game is summed
@@ -50,6 +58,10 @@ class ScoreLists final : public ScoreObjDisplay {
   void waitThenClose(ObjWindow& window, bool hiss);
 
   Obj3DGui& gui_;
+  platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
+  HamsObj& hams_;
   ReadFont& font_;
   const GameState& state_;
   ScoreB& scores_;

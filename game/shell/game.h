@@ -28,6 +28,8 @@
 #include "game/flows/startup.h"
 #include "game/play/status_panel.h"
 #include "game/records/key_def.h"
+#include "game/records/name_page.h"
+#include "game/records/record_messages.h"
 #include "game/records/saved_games.h"
 #include "game/records/score_b.h"
 #include "game/records/user_scr.h"
@@ -71,7 +73,8 @@ struct GameSetup {
 // The whole game on one machine: its state, the kits it runs on and every
 // object that lives as long as the program, built once and in the order they
 // depend on each other. Each unit receives references to just the parts it
-// uses; only the start-up and the flows above the units see the whole.
+// uses in its constructor, a flow through its `Parts` struct, and hands none
+// of them on; only the program (RunZorvant) holds the whole.
 //
 // Building a Game draws nothing and reads no file: the start-up opens
 // graphics and loads the pictures.
@@ -106,6 +109,8 @@ class Game {
   ReadFont font;
   LetterTiles tiles;
   MenuChooser menus;
+  RecordMessages messages;
+  NamePage namePage;
 
   // --- The well, the panel, the robot, the information screens
   WellDrawing well;

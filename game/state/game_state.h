@@ -20,8 +20,6 @@ constexpr int MBSUBSC = 15;
 constexpr int SBSUBSC = 20;
 constexpr int MBPen = 10;
 constexpr int Wide4MB = 15;
-constexpr int LargeBlkX = 20;
-constexpr int LargeBlkY = 20;
 
 // The state through which the game's modules work together, each field with
 // its width and its value at program start.
@@ -46,7 +44,6 @@ struct GameState {
   int16_t ZX = 0;
   int16_t ZY = 0;
   int16_t Phase = 0;
-  int16_t OldPhase = 0;
   bool NewBlock = false;
   BlockNumDataType CurrBlkData{};
 
@@ -54,9 +51,6 @@ struct GameState {
   BoardType Board;
   uint8_t GameIconX = 15;
   uint8_t GameBkColor = 0;
-  uint8_t CurrMaxBlk = 0;
-  bool LeftWallFail = false;
-  bool RightWallFail = false;
 
   uint8_t GlbDelay = 0;
   uint8_t BlockDelay = 0;
@@ -69,8 +63,6 @@ struct GameState {
   int16_t weloop2 = 1;
   uint8_t GlbBar = 4;
   uint16_t GameX2 = 300;
-  BoardType TB;
-  int16_t RC = 0;
 };
 
 }  // namespace game

@@ -1,28 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "game/state/board.h"
+#include "game/state/key_code.h"
 
 namespace game {
-
-// A key code string: a length byte and room for two characters. An ordinary
-// key is its upper-case character, an extended key "~" and its scan code.
-struct KDStrType {
-  static constexpr uint8_t MaxLength = 2;
-
-  KDStrType() = default;
-  explicit KDStrType(std::string_view text);
-
-  std::string_view text() const { return {reinterpret_cast<const char*>(chars.data()), length}; }
-
-  uint8_t length = 0;
-  std::array<uint8_t, MaxLength> chars{};  // bytes past `length` are kept as they are
-
-  bool operator==(const KDStrType&) const = default;
-};
 
 struct KeyDefRec {
   bool KDChanged = false;

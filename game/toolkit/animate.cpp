@@ -23,7 +23,7 @@ MIDObj::~MIDObj() {
 
 void MIDObj::Init(std::string_view FileName, int16_t W, int16_t H) {
   Done();
-  LoadStrip(gui_.kit(), FileName, DVH);
+  LoadStrip(kit_, FileName, DVH);
   MainFileName = FileName;
   X = W;
   Y = H;
@@ -35,11 +35,11 @@ void MIDObj::Display(int16_t PosX, int16_t PosY, int16_t Frame) {
   // and the kit's refusal is reported.
   if (DVH.valid && column > DVH.x2) return;
   gui_.GXErr(static_cast<int16_t>(
-      gui_.kit().gxVirtualDisplay(DVH, column + 1, 0, PosX + 1, PosY, PosX + X, PosY + Y, 0)));
+      kit_.gxVirtualDisplay(DVH, column + 1, 0, PosX + 1, PosY, PosX + X, PosY + Y, 0)));
 }
 
 void MIDObj::Done() {
-  if (DVH.valid) gui_.kit().pcxFreeImage(DVH);
+  if (DVH.valid) kit_.pcxFreeImage(DVH);
 }
 
 void PlacedStrip::initAt(std::string_view fileName, int16_t px, int16_t py) {

@@ -15,7 +15,7 @@ class Obj3DGui;
 // invalid; showing a frame of it then reports the picture-kit error.
 class MIDObj {
  public:
-  explicit MIDObj(Obj3DGui& gui) : gui_(gui) {}
+  MIDObj(Obj3DGui& gui, platform::PictureKit& kit) : gui_(gui), kit_(kit) {}
   virtual ~MIDObj();
   MIDObj(const MIDObj&) = delete;
   MIDObj& operator=(const MIDObj&) = delete;
@@ -36,6 +36,7 @@ class MIDObj {
 
  private:
   Obj3DGui& gui_;
+  platform::PictureKit& kit_;
 };
 
 // A strip of 40 x 30 frames from a file of its own, with a position kept for

@@ -4,9 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "game/state/string_ops.h"
 #include "game/toolkit/keyboard_input.h"
 #include "game/toolkit/memory_kinds.h"
-#include "game/toolkit/string_ops.h"
+#include "game/toolkit/picture_loader.h"
 #include "platform/dos/text_console.h"
 
 namespace game {
@@ -21,7 +22,7 @@ constexpr int kNoFill = -1;
 }  // namespace
 
 Obj3DGui::Obj3DGui(platform::Machine& machine, platform::Graph& graph, platform::PictureKit& kit,
-                   Muzix& muzix, Weapon& weapon, KeyboardInput& keys, HamsObj& hams,
+                   Muzix& muzix, Weapon& weapon, KeyboardInput& keys,
                    platform::TextConsole& console)
     : machine_(machine),
       graph_(graph),
@@ -29,7 +30,6 @@ Obj3DGui::Obj3DGui(platform::Machine& machine, platform::Graph& graph, platform:
       muzix_(muzix),
       weapon_(weapon),
       keys_(keys),
-      hams_(hams),
       console_(console) {}
 
 void Obj3DGui::GetScrSet() {
@@ -147,6 +147,10 @@ void Obj3DGui::ePutImg(int x1, int y1, int x2, int y2, platform::GXHEADER& img) 
   FullPort();
   kit_.gxVirtualDisplay(img, 0, 0, x1, y1, x2, y2, 0);
   kit_.gxDestroyVirtual(img);
+}
+
+void Obj3DGui::LoadGXH(std::string_view fileName, platform::GXHEADER& header) {
+  GXResult = game::LoadGXH(kit_, fileName, header);
 }
 
 }  // namespace game

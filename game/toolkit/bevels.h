@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/graph/graph.h"
 #include "platform/graph/picture_kit.h"
@@ -12,15 +13,16 @@ class TextConsole;
 
 namespace game {
 
-class HamsObj;
 class KeyboardInput;
 class Muzix;
+class ObjWindow;
 class Weapon;
 
-// The window unit: the kits every window and panel draws with, the one slot of
-// saved screen settings, the bevel primitives, the saving of small screen
-// rectangles and the reporter of picture-kit errors. The game owns one; its
-// windows hold a reference to it.
+// The window unit: the one slot of saved screen settings, the bevel
+// primitives, the saving of small screen rectangles and the reporter of
+// picture-kit errors, and what its windows open and close with (the picture
+// kit, the clock, the sweeps of the speaker). The game owns one; its windows
+// hold a reference to it, and nothing else reaches those parts through it.
 class Obj3DGui {
  public:
   static constexpr int omaxx = 639;  // the full-screen viewport, also in the 640x480 mode
@@ -30,8 +32,7 @@ class Obj3DGui {
   static constexpr int DarkColor = 8;                 // shaded edges: bottom and right
 
   Obj3DGui(platform::Machine& machine, platform::Graph& graph, platform::PictureKit& kit,
-           Muzix& muzix, Weapon& weapon, KeyboardInput& keys, HamsObj& hams,
-           platform::TextConsole& console);
+           Muzix& muzix, Weapon& weapon, KeyboardInput& keys, platform::TextConsole& console);
 
   // The one slot for the whole program, not a stack: a second save overwrites
   // the first. The bevel primitives keep the caller's colour in the same slot.
@@ -62,19 +63,16 @@ class Obj3DGui {
   // Creates a buffer of the rectangle's size in the first memory kind that
   // takes it and copies the rectangle of page 0 into it; failures are reported.
   void SaveRectangle(int x1, int y1, int x2, int y2, platform::GXHEADER& img);
+  // Loads a picture as the picture kit's loader does (picture_loader.h), the
+  // result kept in GXResult.
+  void LoadGXH(std::string_view fileName, platform::GXHEADER& header);
 
   // The last picture-kit result of a window's Close or of a picture load.
   int16_t GXResult = 0;
 
-  platform::Machine& machine() { return machine_; }
-  platform::Graph& graph() { return graph_; }
-  platform::PictureKit& kit() { return kit_; }
-  Muzix& muzix() { return muzix_; }
-  Weapon& weapon() { return weapon_; }
-  KeyboardInput& keys() { return keys_; }
-  HamsObj& hams() { return hams_; }
-
  private:
+  friend class ObjWindow;
+
   struct ScreenSettings {
     platform::ViewPortType SavedView;
     platform::TextSettingsType SavedText;
@@ -95,7 +93,6 @@ class Obj3DGui {
   Muzix& muzix_;
   Weapon& weapon_;
   KeyboardInput& keys_;
-  HamsObj& hams_;
   platform::TextConsole& console_;
   ScreenSettings saved_;
 };

@@ -11,7 +11,6 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t kExtendedPrefix = 0xE0;  // grey keys of the enhanced keyboard
 constexpr char kEnterCharacter = 13;
 constexpr char kEscapeCharacter = 27;
 
@@ -67,7 +66,7 @@ char KeyboardInput::ReadKey() {
     return static_cast<char>(scan);
   }
   const platform::Keystroke key = machine_.readKey();
-  if (key.character != 0 && key.character != kExtendedPrefix) {
+  if (!key.givesNoCharacter()) {
     return static_cast<char>(key.character);
   }
   pendingScan_ = key.scan;

@@ -22,25 +22,23 @@ void TextXY(platform::Graph& graph, int16_t X, int16_t Y, std::string_view S) {
 }
 
 void LetterTiles::pauseUnlessKey() {
-  if (!gui_.keys().KeyPressed()) gui_.muzix().Timer(1);
+  if (!keys_.KeyPressed()) muzix_.Timer(1);
 }
 
 void LetterTiles::ShootBlock(int X, int Y, char C) {
-  Muzix& muzix = gui_.muzix();
-  platform::Graph& graph = gui_.graph();
   const int px = LargeBlkX * X, py = LargeBlkY * Y;
-  if (muzix.SoundToggle == SOn && !gui_.keys().KeyPressed()) {
-    for (int f = kHissFrom; f >= kHissTo; --f) muzix.Effect(static_cast<uint16_t>(f));
+  if (muzix_.SoundToggle == SOn && !keys_.KeyPressed()) {
+    for (int f = kHissFrom; f >= kHissTo; --f) muzix_.Effect(static_cast<uint16_t>(f));
   }
-  graph.SetFillStyle(platform::bgi::SolidFill, GlbColor);
+  graph_.SetFillStyle(platform::bgi::SolidFill, GlbColor);
   gui_.Draw3dBlock(px + 1, py + 1, px + 19, py + 19);
   gui_.Draw3dBlock(px + 2, py + 2, px + 18, py + 18);
-  graph.Bar(px + 3, py + 3, px + 17, py + 17);
-  graph.MoveTo(px + kLetterInset, py + kLetterInset);
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
-  graph.SetColor(kLetterColour);
+  graph_.Bar(px + 3, py + 3, px + 17, py + 17);
+  graph_.MoveTo(px + kLetterInset, py + kLetterInset);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
+  graph_.SetColor(kLetterColour);
   font_.Font(std::string_view(&C, 1));
-  gui_.machine().noSound();
+  machine_.noSound();
   pauseUnlessKey();
 }
 

@@ -5,10 +5,13 @@
 
 namespace platform {
 class Graph;
-}
+class Machine;
+}  // namespace platform
 
 namespace game {
 
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 class ReadFont;
 
@@ -22,7 +25,9 @@ class LetterTiles {
   static constexpr int LargeBlkX = 20;
   static constexpr int LargeBlkY = 20;
 
-  LetterTiles(Obj3DGui& gui, ReadFont& font) : gui_(gui), font_(font) {}
+  LetterTiles(Obj3DGui& gui, platform::Graph& graph, platform::Machine& machine, Muzix& muzix,
+              KeyboardInput& keys, ReadFont& font)
+      : gui_(gui), graph_(graph), machine_(machine), muzix_(muzix), keys_(keys), font_(font) {}
 
   // The tile at column X, row Y of the current viewport.
   void ShootBlock(int X, int Y, char C);
@@ -36,6 +41,10 @@ class LetterTiles {
   void pauseUnlessKey();
 
   Obj3DGui& gui_;
+  platform::Graph& graph_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   ReadFont& font_;
 };
 

@@ -43,11 +43,13 @@ std::vector<std::string_view> splitChoices(std::string_view choices) {
 // One call of the chooser: its window, buttons and highlight.
 class Menu {
  public:
-  Menu(Obj3DGui& gui, int16_t& lastHighlighted, int x, int y, int w, std::string_view choices,
-       int current)
+  Menu(Obj3DGui& gui, platform::Graph& graph, Muzix& muzix, KeyboardInput& keys, HamsObj& hams,
+       int16_t& lastHighlighted, int x, int y, int w, std::string_view choices, int current)
       : gui_(gui),
-        graph_(gui.graph()),
-        hams_(gui.hams()),
+        graph_(graph),
+        muzix_(muzix),
+        keys_(keys),
+        hams_(hams),
         lastHighlighted_(lastHighlighted),
         texts_(splitChoices(choices)),
         n_(static_cast<int>(texts_.size())),
@@ -78,6 +80,8 @@ class Menu {
 
   Obj3DGui& gui_;
   platform::Graph& graph_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
   HamsObj& hams_;
   int16_t& lastHighlighted_;
   std::vector<std::string_view> texts_;
@@ -99,7 +103,7 @@ void Menu::drawButton(int i) {
 
 void Menu::highlight() {
   if (current_ != lastHighlighted_) {
-    gui_.muzix().SClick(kHighlightClick);
+    muzix_.SClick(kHighlightClick);
     lastHighlighted_ = static_cast<int16_t>(current_);
   }
   gui_.PushBlock(3, 28 + kPitch * (current_ - 1), w_ - 11, 26 + kPitch * current_,
@@ -146,11 +150,10 @@ void Menu::moveHighlight(int next) {
 }
 
 void Menu::keyboardStep() {
-  KeyboardInput& keys = gui_.keys();
-  if (!keys.KeyPressed()) return;
-  lastKey_ = keys.ReadKey();
+  if (!keys_.KeyPressed()) return;
+  lastKey_ = keys_.ReadKey();
   if (lastKey_ != 0) return;  // of the character keys only Enter acts, by ending the loop
-  lastKey_ = keys.ReadKey();
+  lastKey_ = keys_.ReadKey();
   int next = current_;
   if (static_cast<uint8_t>(lastKey_) == kUpScan) next = current_ == 1 ? n_ : current_ - 1;
   if (static_cast<uint8_t>(lastKey_) == kDownScan) next = current_ == n_ ? 1 : current_ + 1;
@@ -186,7 +189,7 @@ int16_t Menu::choose() {
   }
   hams_.Hide();
   highlight();
-  gui_.muzix().HClick();
+  muzix_.HClick();
   window_.Close();
   return static_cast<int16_t>(current_);
 }
@@ -196,13 +199,11 @@ int16_t Menu::choose() {
 int16_t MenuChooser::MenuChoice(int16_t X, int16_t Y, int16_t W, std::string_view Title,
                                 std::string_view Choices, int16_t Default) {
   // The click that called the menu must not choose in it.
-  platform::Machine& machine = gui_.machine();
-  HamsObj& hams = gui_.hams();
-  while (hams.Left()) machine.pollIdle();
-  while (hams.Right()) machine.pollIdle();
-  while (hams.Both()) machine.pollIdle();
+  while (hams_.Left()) machine_.pollIdle();
+  while (hams_.Right()) machine_.pollIdle();
+  while (hams_.Both()) machine_.pollIdle();
 
-  Menu menu(gui_, LastHighlighted, X, Y, W, Choices, Default);
+  Menu menu(gui_, graph_, muzix_, keys_, hams_, LastHighlighted, X, Y, W, Choices, Default);
   menu.open(Title);
   return menu.choose();
 }

@@ -3,8 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
+class HamsObj;
+class KeyboardInput;
+class Muzix;
 class Obj3DGui;
 
 // The game's chooser: a pop-up window with a title and a column of buttons,
@@ -13,7 +21,9 @@ class Obj3DGui;
 // whole run.
 class MenuChooser {
  public:
-  explicit MenuChooser(Obj3DGui& gui) : gui_(gui) {}
+  MenuChooser(Obj3DGui& gui, platform::Graph& graph, platform::Machine& machine, Muzix& muzix,
+              KeyboardInput& keys, HamsObj& hams)
+      : gui_(gui), graph_(graph), machine_(machine), muzix_(muzix), keys_(keys), hams_(hams) {}
 
   // (X, Y) is the menu's centre on the screen, W its width; Choices are
   // separated by "|" ("Yes|No"); Default is highlighted first (brought
@@ -27,6 +37,11 @@ class MenuChooser {
 
  private:
   Obj3DGui& gui_;
+  platform::Graph& graph_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  KeyboardInput& keys_;
+  HamsObj& hams_;
 };
 
 }  // namespace game

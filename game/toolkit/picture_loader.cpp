@@ -1,6 +1,5 @@
 #include "game/toolkit/picture_loader.h"
 
-#include "game/toolkit/bevels.h"
 #include "game/toolkit/memory_kinds.h"
 
 namespace game {
@@ -20,10 +19,6 @@ int16_t LoadGXH(platform::PictureKit& kit, std::string_view fileName, platform::
     return kit.pcxFileImage(kind, fileName, header, platform::gxUSE_DISPLAY);
   };
   return static_cast<int16_t>(InEachMemoryKind(kit, load, PictureLoaded));
-}
-
-void LoadGXH(Obj3DGui& gui, std::string_view fileName, platform::GXHEADER& header) {
-  gui.GXResult = LoadGXH(gui.kit(), fileName, header);
 }
 
 }  // namespace game

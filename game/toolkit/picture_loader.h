@@ -7,8 +7,6 @@
 
 namespace game {
 
-class Obj3DGui;
-
 // Results 0..26 of a picture load are success.
 bool PictureLoaded(int result);
 
@@ -18,8 +16,5 @@ bool PictureLoaded(int result);
 // Returns the last result. On failure the header is left invalid; nothing is
 // reported, so users see the failure when they show the picture.
 int16_t LoadGXH(platform::PictureKit& kit, std::string_view fileName, platform::GXHEADER& header);
-
-// The window unit's loader: the same, the result kept in GXResult.
-void LoadGXH(Obj3DGui& gui, std::string_view fileName, platform::GXHEADER& header);
 
 }  // namespace game

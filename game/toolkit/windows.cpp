@@ -47,6 +47,14 @@ void drawSegments(platform::Graph& graph, std::initializer_list<Segment> segment
 
 // --- ObjWindow
 
+ObjWindow::ObjWindow(Obj3DGui& gui)
+    : gui_(gui),
+      graph_(gui.graph_),
+      kit_(gui.kit_),
+      machine_(gui.machine_),
+      muzix_(gui.muzix_),
+      weapon_(gui.weapon_) {}
+
 void ObjWindow::initWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint8_t backGround,
                            uint8_t border) {
   PX = x1;
@@ -61,7 +69,7 @@ void ObjWindow::initWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, u
 
 void ObjWindow::GoViewPort() {
   const ClientRect c = clientArea();
-  gui_.graph().SetViewPort(c.x1, c.y1, c.x2, c.y2, platform::bgi::ClipOn);
+  graph_.SetViewPort(c.x1, c.y1, c.x2, c.y2, platform::bgi::ClipOn);
 }
 
 void ObjWindow::open(bool animate) {
@@ -86,26 +94,26 @@ void ObjWindow::openingBar(int y, int fromRow, int toRow) {
 }
 
 void ObjWindow::DrawOpen(uint8_t speed) {
-  if (gui_.muzix().SoundToggle == SOn) gui_.weapon().Laser(1, kSweepLow, kSweepHigh);
+  if (muzix_.SoundToggle == SOn) weapon_.Laser(1, kSweepLow, kSweepHigh);
   const int height = PY2 - PY;
   const int half = height / 2;
   for (int i = half; i >= 1; --i) {
     if (i % kOpeningStep != 0) continue;
     openingBar(PY + i, kBarHeight + 1, kBarHeight + 4);  // moving up: clears below it
     openingBar(PY + 2 * half - i, -8, 0);                // moving down: clears above it
-    gui_.machine().delay(speed + kStepMillis);
+    machine_.delay(speed + kStepMillis);
     for (int limit : kLowWindowHeights) {
-      if (height < limit) gui_.machine().delay(speed + kLowWindowMillis);
+      if (height < limit) machine_.delay(speed + kLowWindowMillis);
     }
   }
-  gui_.machine().noSound();
+  machine_.noSound();
 }
 
 void ObjWindow::ClearAll() {
   if (!Opened) return;
   const ClientRect c = clientArea();
   ClearIn(0, 0, c.x2 - c.x1, c.y2 - c.y1, BackGround);
-  gui_.graph().MoveTo(0, 0);
+  graph_.MoveTo(0, 0);
 }
 
 void ObjWindow::PopOut() {
@@ -130,12 +138,11 @@ void ObjWindow::ClearIn(int x1, int y1, int x2, int y2, int c) {
 
 void ObjWindow::Close() {
   if (!Opened) return;
-  if (gui_.muzix().SoundToggle == SOn) gui_.weapon().Laser(1, kSweepHigh, kSweepLow);
-  platform::PictureKit& kit = gui_.kit();
-  gui_.GXResult = static_cast<int16_t>(kit.fxSetEffect(platform::fxSPIRAL));
+  if (muzix_.SoundToggle == SOn) weapon_.Laser(1, kSweepHigh, kSweepLow);
+  gui_.GXResult = static_cast<int16_t>(kit_.fxSetEffect(platform::fxSPIRAL));
   gui_.GXResult =
-      static_cast<int16_t>(kit.fxVirtualDisplay(BackImg, 0, 0, PX, PY, PX2, PY2, platform::fxIN));
-  gui_.GXResult = static_cast<int16_t>(kit.gxDestroyVirtual(BackImg));
+      static_cast<int16_t>(kit_.fxVirtualDisplay(BackImg, 0, 0, PX, PY, PX2, PY2, platform::fxIN));
+  gui_.GXResult = static_cast<int16_t>(kit_.gxDestroyVirtual(BackImg));
   Opened = false;
   gui_.RestoreScrSet();
 }
@@ -161,57 +168,55 @@ void Obj3DWindowHead::drawFrameLines() {
   const int stripTop = PY2 - h - s;
   const int stripBottom = PY2 - h + 1;
   const int inLeft = PX + h - 1, inRight = PX2 - h + 1, inTop = PY + h - 1;
-  drawSegments(gui_.graph(),
-               {
-                   // Lit edges: the outside, and around the client area and the strip.
-                   {L, PX, PY, PX2, PY},
-                   {L, PX, PY, PX, PY2},
-                   {L, inRight, inTop, inRight, clientBottom},
-                   {L, inLeft, clientBottom, inRight, clientBottom},
-                   {L, inLeft, stripBottom, inRight, stripBottom},
-                   {L, inRight, stripBottom, inRight, stripTop},
-                   // Shaded edges.
-                   {D, inLeft, stripTop, PX2 - h - 1, stripTop},
-                   {D, inLeft, stripTop, inLeft, stripBottom},
-                   {D, PX2, PY, PX2, PY2},
-                   {D, PX, PY2, PX2, PY2},
-                   {D, inLeft, inTop, inLeft, clientBottom},
-                   {D, inLeft, inTop, inRight, inTop},
-                   // Grooves across the frame near the corners.
-                   {L, PX, PY + 12, PX + 4, PY + 12},
-                   {L, PX2 - 4, PY + 12, PX2 - 1, PY + 12},
-                   {L, PX, PY2 - 8, PX + 4, PY2 - 8},
-                   {L, PX2 - 4, PY2 - 8, PX2 - 1, PY2 - 8},
-                   {L, PX + 14, PY, PX + 14, PY + 4},
-                   {L, PX + 14, PY2 - 1, PX + 14, PY2 - 4},
-                   {L, PX2 - 9, PY, PX2 - 9, PY + 4},
-                   {L, PX2 - 9, PY2 - 1, PX2 - 9, PY2 - 4},
-                   {D, PX, PY + 9, PX + 4, PY + 9},
-                   {D, PX2 - 4, PY + 9, PX2, PY + 9},
-                   {D, PX, PY2 - 11, PX + 4, PY2 - 11},
-                   {D, PX2 - 5, PY2 - 11, PX2, PY2 - 11},
-                   {D, PX + 10, PY, PX + 10, PY + 4},
-                   {D, PX + 10, PY2, PX + 10, PY2 - 4},
-                   {D, PX2 - 13, PY, PX2 - 13, PY + 4},
-                   {D, PX2 - 13, PY2, PX2 - 13, PY2 - 4},
-                   // The client area's shaded edges once more, over the grooves.
-                   {D, inLeft, inTop, inLeft, clientBottom},
-                   {D, inLeft, inTop, inRight, inTop},
-               });
+  drawSegments(graph_, {
+                           // Lit edges: the outside, and around the client area and the strip.
+                           {L, PX, PY, PX2, PY},
+                           {L, PX, PY, PX, PY2},
+                           {L, inRight, inTop, inRight, clientBottom},
+                           {L, inLeft, clientBottom, inRight, clientBottom},
+                           {L, inLeft, stripBottom, inRight, stripBottom},
+                           {L, inRight, stripBottom, inRight, stripTop},
+                           // Shaded edges.
+                           {D, inLeft, stripTop, PX2 - h - 1, stripTop},
+                           {D, inLeft, stripTop, inLeft, stripBottom},
+                           {D, PX2, PY, PX2, PY2},
+                           {D, PX, PY2, PX2, PY2},
+                           {D, inLeft, inTop, inLeft, clientBottom},
+                           {D, inLeft, inTop, inRight, inTop},
+                           // Grooves across the frame near the corners.
+                           {L, PX, PY + 12, PX + 4, PY + 12},
+                           {L, PX2 - 4, PY + 12, PX2 - 1, PY + 12},
+                           {L, PX, PY2 - 8, PX + 4, PY2 - 8},
+                           {L, PX2 - 4, PY2 - 8, PX2 - 1, PY2 - 8},
+                           {L, PX + 14, PY, PX + 14, PY + 4},
+                           {L, PX + 14, PY2 - 1, PX + 14, PY2 - 4},
+                           {L, PX2 - 9, PY, PX2 - 9, PY + 4},
+                           {L, PX2 - 9, PY2 - 1, PX2 - 9, PY2 - 4},
+                           {D, PX, PY + 9, PX + 4, PY + 9},
+                           {D, PX2 - 4, PY + 9, PX2, PY + 9},
+                           {D, PX, PY2 - 11, PX + 4, PY2 - 11},
+                           {D, PX2 - 5, PY2 - 11, PX2, PY2 - 11},
+                           {D, PX + 10, PY, PX + 10, PY + 4},
+                           {D, PX + 10, PY2, PX + 10, PY2 - 4},
+                           {D, PX2 - 13, PY, PX2 - 13, PY + 4},
+                           {D, PX2 - 13, PY2, PX2 - 13, PY2 - 4},
+                           // The client area's shaded edges once more, over the grooves.
+                           {D, inLeft, inTop, inLeft, clientBottom},
+                           {D, inLeft, inTop, inRight, inTop},
+                       });
 }
 
 void Obj3DWindowHead::drawCaption() {
   const int h = HW, s = SW;
-  platform::Graph& graph = gui_.graph();
   gui_.ClearArea(PX + h, PY2 - h - s, PX2 - h, PY2 - h, kCaptionColour);
-  graph.SetViewPort(PX + h, PY2 - h - s + 1, PX2 - h, PY2 - h + 1, platform::bgi::ClipOn);
-  graph.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
-  graph.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 1);
+  graph_.SetViewPort(PX + h, PY2 - h - s + 1, PX2 - h, PY2 - h + 1, platform::bgi::ClipOn);
+  graph_.SetTextJustify(platform::bgi::CenterText, platform::bgi::TopText);
+  graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 1);
   const int centre = (PX2 - PX - 2 * h) / 2;
-  graph.SetColor(kCaptionShadeColour);
-  graph.OutTextXY(centre + 1, 2, Header);
-  graph.SetColor(kCaptionTextColour);
-  graph.OutTextXY(centre, 1, Header);
+  graph_.SetColor(kCaptionShadeColour);
+  graph_.OutTextXY(centre + 1, 2, Header);
+  graph_.SetColor(kCaptionTextColour);
+  graph_.OutTextXY(centre, 1, Header);
 }
 
 void Obj3DWindowHead::Draw() {
@@ -221,7 +226,7 @@ void Obj3DWindowHead::Draw() {
   gui_.ClearArea(c.x1, c.y1, c.x2, c.y2, BackGround);
   drawFrameLines();
   drawCaption();
-  gui_.graph().SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
+  graph_.SetTextJustify(platform::bgi::LeftText, platform::bgi::TopText);
   gui_.FullPort();
   gui_.RestoreScrSet();
 }
@@ -246,19 +251,18 @@ void Obj3DWindow::Select() {
 void Obj3DWindow::drawFrame() {
   const int t = BorTL - 1, b = BorBR - 1;
   const int L = Gui::LightColor, D = Gui::DarkColor;
-  platform::Graph& graph = gui_.graph();
   gui_.ClearArea(PX, PY, PX2, PY2, Border);
   gui_.ClearArea(PX + t, PY + b, PX2 - t, PY2 - b, BackGround);
-  drawSegments(graph, {
-                          {L, PX, PY, PX2, PY},
-                          {L, PX, PY, PX, PY2},
-                          {L, PX2 - t, PY + b, PX2 - t, PY2 - b},
-                          {L, PX + t, PY2 - b, PX2 - t, PY2 - b},
-                          {D, PX2, PY, PX2, PY2},
-                          {D, PX, PY2, PX2, PY2},
-                          {D, PX + t, PY + b, PX + t, PY2 - b},
-                          {D, PX + t, PY + b, PX2 - t, PY + b},
-                      });
+  drawSegments(graph_, {
+                           {L, PX, PY, PX2, PY},
+                           {L, PX, PY, PX, PY2},
+                           {L, PX2 - t, PY + b, PX2 - t, PY2 - b},
+                           {L, PX + t, PY2 - b, PX2 - t, PY2 - b},
+                           {D, PX2, PY, PX2, PY2},
+                           {D, PX, PY2, PX2, PY2},
+                           {D, PX + t, PY + b, PX + t, PY2 - b},
+                           {D, PX + t, PY + b, PX2 - t, PY + b},
+                       });
   const bool blackCorners = BackGround != kBlack;
   if (blackCorners) {
     for (const Box& box : {
@@ -274,24 +278,24 @@ void Obj3DWindow::drawFrame() {
       gui_.ClearIn(box.x1, box.y1, box.x2, box.y2, kBlack);
     }
   }
-  drawSegments(graph, {
-                          {L, PX, PY + 12, PX + 2, PY + 12},
-                          {L, PX2 - 3, PY + 12, PX2 - 1, PY + 12},
-                          {L, PX, PY2 - 8, PX + 2, PY2 - 8},
-                          {L, PX2 - 3, PY2 - 8, PX2 - 1, PY2 - 8},
-                          {L, PX + 14, PY, PX + 14, PY + 2},
-                          {L, PX + 14, PY2 - 1, PX + 14, PY2 - 3},
-                          {L, PX2 - 9, PY, PX2 - 9, PY + 2},
-                          {L, PX2 - 9, PY2 - 1, PX2 - 9, PY2 - 3},
-                          {D, PX, PY + 9, PX + 2, PY + 9},
-                          {D, PX2 - 3, PY + 9, PX2, PY + 9},
-                          {D, PX, PY2 - 11, PX + 2, PY2 - 11},
-                          {D, PX2 - 3, PY2 - 11, PX2, PY2 - 11},
-                          {D, PX + 10, PY, PX + 10, PY + 2},
-                          {D, PX + 10, PY2 - 1, PX + 10, PY2 - 3},
-                          {D, PX2 - 13, PY, PX2 - 13, PY + 2},
-                          {D, PX2 - 13, PY2 - 1, PX2 - 13, PY2 - 3},
-                      });
+  drawSegments(graph_, {
+                           {L, PX, PY + 12, PX + 2, PY + 12},
+                           {L, PX2 - 3, PY + 12, PX2 - 1, PY + 12},
+                           {L, PX, PY2 - 8, PX + 2, PY2 - 8},
+                           {L, PX2 - 3, PY2 - 8, PX2 - 1, PY2 - 8},
+                           {L, PX + 14, PY, PX + 14, PY + 2},
+                           {L, PX + 14, PY2 - 1, PX + 14, PY2 - 3},
+                           {L, PX2 - 9, PY, PX2 - 9, PY + 2},
+                           {L, PX2 - 9, PY2 - 1, PX2 - 9, PY2 - 3},
+                           {D, PX, PY + 9, PX + 2, PY + 9},
+                           {D, PX2 - 3, PY + 9, PX2, PY + 9},
+                           {D, PX, PY2 - 11, PX + 2, PY2 - 11},
+                           {D, PX2 - 3, PY2 - 11, PX2, PY2 - 11},
+                           {D, PX + 10, PY, PX + 10, PY + 2},
+                           {D, PX + 10, PY2 - 1, PX + 10, PY2 - 3},
+                           {D, PX2 - 13, PY, PX2 - 13, PY + 2},
+                           {D, PX2 - 13, PY2 - 1, PX2 - 13, PY2 - 3},
+                       });
   if (blackCorners) {
     for (const Box& strip : {
              Box{PX + 11, PY, PX2 - 10, PY + 3},

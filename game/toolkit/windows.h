@@ -6,9 +6,16 @@
 
 #include "platform/graph/picture_kit.h"
 
+namespace platform {
+class Graph;
+class Machine;
+}  // namespace platform
+
 namespace game {
 
+class Muzix;
 class Obj3DGui;
+class Weapon;
 
 struct FileInfoRec {
   bool Use = false;
@@ -22,7 +29,7 @@ struct FileInfoRec {
 // inclusive.
 class ObjWindow {
  public:
-  explicit ObjWindow(Obj3DGui& gui) : gui_(gui) {}
+  explicit ObjWindow(Obj3DGui& gui);
   virtual ~ObjWindow() = default;
 
   virtual void Draw() = 0;
@@ -64,6 +71,12 @@ class ObjWindow {
   void open(bool animate);
 
   Obj3DGui& gui_;
+  // The parts of the window unit that windows draw, open and close with.
+  platform::Graph& graph_;
+  platform::PictureKit& kit_;
+  platform::Machine& machine_;
+  Muzix& muzix_;
+  Weapon& weapon_;
 
  private:
   void openingBar(int y, int fromRow, int toRow);

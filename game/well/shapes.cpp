@@ -102,11 +102,13 @@ const ShapeDef& shapeDef(int16_t shape) {
   return found != std::end(kShapes) ? *found : *byNumber(FallbackShape);
 }
 
-// Writes the table's cells into q and records how many there are.
-void DefineShape(GameState& s, ZTType& q, int16_t shape) {
+// The table's cells of the shape.
+ZTType DefineShape(int16_t shape) {
   const ShapeDef& def = shapeDef(shape);
-  std::copy_n(def.cells.begin(), def.count, q.begin());
-  s.CurrMaxBlk = def.count;
+  ZTType q;
+  std::copy_n(def.cells.begin(), def.count, q.cell.begin());
+  q.count = def.count;
+  return q;
 }
 
 // n quarter turns about the 4x4 box, counter-clockwise on screen:
@@ -121,19 +123,19 @@ void RotateCell(int16_t& x, int16_t& y, int n) {
 
 }  // namespace
 
-int CurrBlkNum(GameState& s, int16_t shape) {
-  ZTType q;
-  DefineShape(s, q, shape);
-  return s.CurrMaxBlk;
+int CurrBlkNum(int16_t shape) {
+  return shapeDef(shape).count;
 }
 
-void CurrZTType(GameState& s, ZTType& q, int16_t x, int16_t y, int16_t shape, PhaseType phase) {
-  DefineShape(s, q, shape);
-  for (int i = 0; i < s.CurrMaxBlk; ++i) {
-    RotateCell(q[i].x, q[i].y, phase - 1);
-    q[i].x = static_cast<int16_t>(q[i].x + x);
-    q[i].y = static_cast<int16_t>(q[i].y + y);
+ZTType CurrZTType(int16_t x, int16_t y, int16_t shape, PhaseType phase) {
+  ZTType q = DefineShape(shape);
+  for (size_t i = 0; i < q.count; ++i) {
+    Cell& c = q.cell[i];
+    RotateCell(c.x, c.y, phase - 1);
+    c.x = static_cast<int16_t>(c.x + x);
+    c.y = static_cast<int16_t>(c.y + y);
   }
+  return q;
 }
 
 }  // namespace game

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "game/state/game_state.h"
+#include "game/state/board.h"
 
 namespace game {
 
@@ -19,17 +20,23 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// The cells of one piece in cell order; the first CurrMaxBlk entries are valid.
-using ZTType = std::array<Cell, MaxBlock>;
+// The cells of one piece in cell order, as many as its shape has.
+struct ZTType {
+  std::array<Cell, MaxBlock> cell{};
+  uint8_t count = 0;  // the first `count` entries of `cell` are the piece's
+
+  const Cell* begin() const { return cell.data(); }
+  const Cell* end() const { return cell.data() + count; }
+  const Cell& operator[](std::size_t i) const { return cell[i]; }
+};
 
 // Rotation of a piece, 1..4; phase p is p - 1 quarter turns from the table.
 using PhaseType = uint8_t;
 
-// The number of cells of a shape. Like every operation that builds a shape,
-// it leaves that number in CurrMaxBlk.
-int CurrBlkNum(GameState& s, int16_t shape);
+// The number of cells of a shape.
+int CurrBlkNum(int16_t shape);
 
-// Fills q with the shape's cells turned for the phase and moved to (x, y).
-void CurrZTType(GameState& s, ZTType& q, int16_t x, int16_t y, int16_t shape, PhaseType phase);
+// The shape's cells turned for the phase and moved to (x, y).
+ZTType CurrZTType(int16_t x, int16_t y, int16_t shape, PhaseType phase);
 
 }  // namespace game

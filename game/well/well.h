@@ -24,32 +24,41 @@ class CellPainter {
 // Empties every cell of the well, all 26 columns and rows -7..23.
 void InitBoard(GameState& s);
 
-// Whether the cell lies in the live well and is empty. After a failed test,
-// LeftWallFail or RightWallFail tells that the cell lay beyond that wall;
-// a cell that failed for any other reason leaves both false.
-bool TestBlock(GameState& s, int16_t x, int16_t y);
+// What a test of cells found: whether they fit and, when not, whether the
+// cell that failed lay beyond the left or the right wall. A cell that failed
+// for any other reason (occupied, above or below the well) sets neither.
+struct Fit {
+  bool fits = true;
+  bool LeftWallFail = false;
+  bool RightWallFail = false;
+
+  explicit operator bool() const { return fits; }
+};
+
+// Whether the cell lies in the live well and is empty.
+Fit TestBlock(const GameState& s, int16_t x, int16_t y);
 
 // Callers pass only cells inside columns 0..25 and rows -7..23.
 void PlotBlock(GameState& s, CellPainter& painter, int16_t x, int16_t y, BlkNumType n);
 void EraseBlock(GameState& s, CellPainter& painter, int16_t x, int16_t y);
 
 // Whether every cell of the piece fits; stops at the first cell that does not,
-// whose wall flags are left.
-bool TestShape(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
+// whose finding it returns.
+Fit TestShape(const GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
 
 // Whether the piece standing at (x, y) fits at (newX, newY), its own cells not
-// counting as obstacles. Board is left as it was.
-bool TestZShape(GameState& s, int16_t newX, int16_t newY, int16_t x, int16_t y, int16_t shape,
-                PhaseType phase);
+// counting as obstacles.
+Fit TestZShape(const GameState& s, int16_t newX, int16_t newY, int16_t x, int16_t y, int16_t shape,
+               PhaseType phase);
 
 // Places and draws the piece, cell i taking block number colours[i].
 void ZorvantShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16_t shape,
-                  PhaseType phase, BlockNumDataType colours);
+                  PhaseType phase, const BlockNumDataType& colours);
 void EraseZShape(GameState& s, CellPainter& painter, int16_t x, int16_t y, int16_t shape,
                  PhaseType phase);
 
 // The well as it would be without the piece standing at (x, y): its cells
 // empty. Board stays as it is and nothing is drawn.
-BoardType WellWithout(GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
+BoardType WellWithout(const GameState& s, int16_t x, int16_t y, int16_t shape, PhaseType phase);
 
 }  // namespace game

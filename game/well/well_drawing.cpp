@@ -5,10 +5,10 @@
 
 #include "game/sound/muzix.h"
 #include "game/sound/zdelay.h"
+#include "game/state/string_ops.h"
 #include "game/toolkit/bevels.h"
 #include "game/toolkit/hamster.h"
 #include "game/toolkit/memory_kinds.h"
-#include "game/toolkit/string_ops.h"
 #include "game/well/shapes.h"
 #include "platform/dos/text_console.h"
 #include "platform/machine/machine.h"
@@ -85,11 +85,21 @@ CellCorner cellCorner(int16_t x, int16_t y) {
 
 }  // namespace
 
-WellDrawing::WellDrawing(Obj3DGui& gui, GameState& s, platform::TextConsole& console)
-    : GameWin(gui), gui_(gui), s_(s), console_(console) {}
+WellDrawing::WellDrawing(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+                         platform::PictureKit& kit, Muzix& muzix, HamsObj& hams, GameState& s,
+                         platform::TextConsole& console)
+    : GameWin(gui),
+      gui_(gui),
+      machine_(machine),
+      graph_(graph),
+      kit_(kit),
+      muzix_(muzix),
+      hams_(hams),
+      s_(s),
+      console_(console) {}
 
 void WellDrawing::InitGameWin() {
-  HHide(gui_.hams());
+  HHide(hams_);
   GameWin.Init(kGameX, kGameY, kGameMaxX, kGameY2, s_.GameBkColor, kGameBorder);
   GameWin.SetHeader(kGameCaption);
   GameWin.HW = kGameFrameWidth;
@@ -114,13 +124,12 @@ void WellDrawing::drawWallStep(int column) {
   const int left = s_.GameX2 - kWallInset;
   gui_.ClearArea(left + 1, kWallTop + 1, kWallRight - 1, kWallBottom - 1, kWallColour);
   gui_.Draw3dBlock(left, kWallTop, kWallRight, kWallBottom);
-  platform::Machine& machine = gui_.machine();
-  if (gui_.muzix().SoundToggle == SOn) {
-    machine.sound(kWallToneHertz);
-    fxEffectDelay(machine, kWallToneDelay);
-    machine.noSound();
+  if (muzix_.SoundToggle == SOn) {
+    machine_.sound(kWallToneHertz);
+    fxEffectDelay(machine_, kWallToneDelay);
+    machine_.noSound();
   }
-  fxEffectDelay(machine, kWallStepDelay);
+  fxEffectDelay(machine_, kWallStepDelay);
 }
 
 void WellDrawing::drawPanels() {
@@ -136,17 +145,16 @@ int WellDrawing::wellRight() const {
 }
 
 void WellDrawing::ToGameWin() {
-  gui_.graph().SetViewPort(kWellLeft, kWellTop, wellRight(), kWellBottom, platform::bgi::ClipOn);
+  graph_.SetViewPort(kWellLeft, kWellTop, wellRight(), kWellBottom, platform::bgi::ClipOn);
 }
 
 void WellDrawing::Grid(uint8_t colour) {
-  platform::Graph& graph = gui_.graph();
-  graph.SetColor(colour);
-  graph.SetLineStyle(platform::bgi::DottedLn, 0, platform::bgi::NormWidth);
+  graph_.SetColor(colour);
+  graph_.SetLineStyle(platform::bgi::DottedLn, 0, platform::bgi::NormWidth);
   ToGameWin();
-  for (int i = 0; i <= s_.GameIconX + 1; ++i) graph.Line(IconSizeX * i, 0, IconSizeX * i, EndY);
-  for (int i = 0; i <= kGridRows; ++i) graph.Line(0, IconSizeY * i, EndX, IconSizeY * i);
-  graph.SetLineStyle(platform::bgi::SolidLn, 0, platform::bgi::NormWidth);
+  for (int i = 0; i <= s_.GameIconX + 1; ++i) graph_.Line(IconSizeX * i, 0, IconSizeX * i, EndY);
+  for (int i = 0; i <= kGridRows; ++i) graph_.Line(0, IconSizeY * i, EndX, IconSizeY * i);
+  graph_.SetLineStyle(platform::bgi::SolidLn, 0, platform::bgi::NormWidth);
 }
 
 void WellDrawing::DrawZBlock(int16_t x, int16_t y, BlkNumType n) {
@@ -155,7 +163,7 @@ void WellDrawing::DrawZBlock(int16_t x, int16_t y, BlkNumType n) {
   const CellCorner cell = cellCorner(x, y);
   const int left = kWellLeft + cell.x;  // the picture kit copies in screen coordinates
   const int top = kWellTop + cell.y;
-  BlockImgRC = static_cast<int16_t>(gui_.kit().gxVirtualDisplay(
+  BlockImgRC = static_cast<int16_t>(kit_.gxVirtualDisplay(
       BlockImg, IconSizeX * (tile % kTilesAcross), IconSizeY * (tile / kTilesAcross), left, top,
       left + kCellSide - 1, top + kCellSide - 1, kScreenPage));
   Err();
@@ -185,7 +193,7 @@ void WellDrawing::RefreshScr() {
   }
 }
 
-void WellDrawing::UpDateScr(BoardType old, BoardType now) {
+void WellDrawing::UpDateScr(const BoardType& old, const BoardType& now) {
   for (int16_t y = kFirstVisibleRow; y <= MaxIconY; ++y) {
     for (int16_t x = 0; x <= s_.GameIconX; ++x) {
       if (now(x, y) != Empty) {
@@ -198,40 +206,36 @@ void WellDrawing::UpDateScr(BoardType old, BoardType now) {
 }
 
 void WellDrawing::PreView(int16_t x, int16_t y, int16_t shape, uint8_t colour) {
-  ZTType cells;
-  CurrZTType(s_, cells, 0, 0, shape, 1);
-  for (int i = 0; i < s_.CurrMaxBlk; ++i) {
-    const int left = x + kPreviewPitch * cells[i].x + 1;
-    const int top = y + kPreviewPitch * cells[i].y + 1;
+  for (const Cell& c : CurrZTType(0, 0, shape, 1)) {
+    const int left = x + kPreviewPitch * c.x + 1;
+    const int top = y + kPreviewPitch * c.y + 1;
     gui_.ClearIn(left, top, left + kPreviewSquare - 1, top + kPreviewSquare - 1, colour);
   }
 }
 
 void WellDrawing::ZShapeImgInit() {
-  platform::PictureKit& kit = gui_.kit();
   BlockImgRC = static_cast<int16_t>(
-      CreateVirtualInAnyMemory(kit, BlockImg, Obj3DGui::pcxtype, kTilesWidth, kTilesHeight));
+      CreateVirtualInAnyMemory(kit_, BlockImg, Obj3DGui::pcxtype, kTilesWidth, kTilesHeight));
   Err();
-  BlockImgRC = static_cast<int16_t>(kit.pcxFileVirtual(kTilesFile, BlockImg, 0, 0));
+  BlockImgRC = static_cast<int16_t>(kit_.pcxFileVirtual(kTilesFile, BlockImg, 0, 0));
   Err();
 }
 
 void WellDrawing::ZShapeImgDone() {
-  BlockImgRC = static_cast<int16_t>(gui_.kit().gxDestroyVirtual(BlockImg));
+  BlockImgRC = static_cast<int16_t>(kit_.gxDestroyVirtual(BlockImg));
   Err();
 }
 
 void WellDrawing::Err() {
   if (BlockImgRC == 0) return;
-  platform::Graph& graph = gui_.graph();
   const std::string text = "ERROR:" + ToStr(BlockImgRC);
   console_.write("\a");
-  graph.SetColor(kErrorColour);
-  graph.OutTextXY(kErrorX, kErrorY, text);
+  graph_.SetColor(kErrorColour);
+  graph_.OutTextXY(kErrorX, kErrorY, text);
   console_.writeLn(text);
   console_.readLn();
-  graph.SetColor(0);
-  graph.OutTextXY(kErrorX, kErrorY, text);
+  graph_.SetColor(0);
+  graph_.OutTextXY(kErrorX, kErrorY, text);
 }
 
 }  // namespace game

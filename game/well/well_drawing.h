@@ -8,11 +8,15 @@
 #include "platform/graph/picture_kit.h"
 
 namespace platform {
+class Graph;
+class Machine;
 class TextConsole;
-}
+}  // namespace platform
 
 namespace game {
 
+class HamsObj;
+class Muzix;
 class Obj3DGui;
 
 // The play field on screen: the game window, the well of the current width
@@ -28,7 +32,9 @@ class WellDrawing final : public CellPainter {
   static constexpr int IconSizeY = 13;
   static constexpr int TileCount = 14;  // tiles of BLOCKS.ZIM, 2 across and 7 down
 
-  WellDrawing(Obj3DGui& gui, GameState& s, platform::TextConsole& console);
+  WellDrawing(Obj3DGui& gui, platform::Machine& machine, platform::Graph& graph,
+              platform::PictureKit& kit, Muzix& muzix, HamsObj& hams, GameState& s,
+              platform::TextConsole& console);
 
   // Builds and draws the game window, then the well for the current GameIconX.
   // Leaves the whole screen as viewport.
@@ -51,7 +57,7 @@ class WellDrawing final : public CellPainter {
   void RefreshScr();
   // Redraws the cells occupied in `now` (with Board's number) and erases
   // those that were occupied only in `old`.
-  void UpDateScr(BoardType old, BoardType now);
+  void UpDateScr(const BoardType& old, const BoardType& now);
   // The shape in its first phase as 4x4 squares on a 5-pixel pitch, in the
   // current viewport; the same call in colour 0 erases it.
   void PreView(int16_t x, int16_t y, int16_t shape, uint8_t colour);
@@ -76,6 +82,11 @@ class WellDrawing final : public CellPainter {
   int wellRight() const;  // the viewport's right edge on screen
 
   Obj3DGui& gui_;
+  platform::Machine& machine_;
+  platform::Graph& graph_;
+  platform::PictureKit& kit_;
+  Muzix& muzix_;
+  HamsObj& hams_;
   GameState& s_;
   platform::TextConsole& console_;
 };

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/dos/whole_file.h"
 #include "platform/machine/machine.h"
 
 extern char** environ;
@@ -27,36 +28,6 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-// An open file, closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  // Closes now; false when the system reports an error of the file.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 bool isReadOnly(const std::filesystem::path& path) {
@@ -73,12 +44,6 @@ bool isLink(const std::filesystem::path& path) {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The rename itself reaches the disk only with the folder's own entry.
-void syncFolder(const std::filesystem::path& folder) {
-  const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.open()) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -142,18 +107,6 @@ bool Dos::nameTaken(std::string_view name) const {
   return findFile(name) || std::filesystem::exists(workingDirectory_ / std::string(name), ec);
 }
 
-int Dos::createNew(const std::filesystem::path& path) const {
-  if (machine_.faults().folderReadOnly) return -1;
-  ::unlink(path.c_str());
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-bool Dos::writeData(int fd, std::span<const uint8_t> bytes) const {
-  if (machine_.faults().diskFull) return false;
-  return writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ::fsync(fd) == 0;
-}
-
 bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
   // The file itself, never what a link in its place points to: it is made
   // writable through a descriptor of its own, then opened again for writing,
@@ -167,7 +120,7 @@ bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat opened {};
   return fd.open() && ::fstat(fd.get(), &opened) == 0 && sameFile(found, opened) &&
-         writeData(fd.get(), bytes) && fd.close();
+         WriteAndSync(fd.get(), bytes, machine_.faults()) && fd.close();
 }
 
 bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
@@ -178,14 +131,14 @@ bool Dos::writeWhole(std::string_view name, std::span<const uint8_t> bytes) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
   if (!path || isLink(*path)) return false;
-  const auto fresh = path->parent_path() / ("." + path->filename().string() + ".new");
-  Descriptor fd(createNew(fresh));
-  if (!fd.open()) return rewriteInPlace(*path, bytes);
-  if (writeData(fd.get(), bytes) && fd.close() && ::rename(fresh.c_str(), path->c_str()) == 0) {
-    syncFolder(workingDirectory_);
-    return true;
+  switch (WriteWholeFile(*path, bytes, machine_.faults())) {
+    case WholeWrite::Written:
+      return true;
+    case WholeWrite::Failed:
+      return false;
+    case WholeWrite::NoFreshFile:
+      return rewriteInPlace(*path, bytes);
   }
-  ::unlink(fresh.c_str());
   return false;
 }
 

@@ -89,12 +89,6 @@ class Dos {
   // name as given.
   std::optional<std::filesystem::path> pathForWriting(std::string_view name) const;
   bool nameTaken(std::string_view name) const;
-  // A new file for writing, replacing a stale one of that name; -1 when the
-  // folder takes none.
-  int createNew(const std::filesystem::path& path) const;
-  // The bytes into the open file from its start, the file cut to their
-  // length and synced to the disk.
-  bool writeData(int fd, std::span<const uint8_t> bytes) const;
   bool rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
 
   Machine& machine_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/machine/time_units.h"
+
 namespace platform {
 
 MachineSettings HeadlessMachine::defaultSettings() {
@@ -61,8 +63,8 @@ void HeadlessMachine::sleepUntil(uint64_t clock) {
   // time is lost between many short sleeps.
   musicFramesDue_ += (target - clock_) * MusicDevice::kSampleRate;
   clock_ = target;
-  const uint64_t frames = musicFramesDue_ / 1'000'000;
-  musicFramesDue_ %= 1'000'000;
+  const uint64_t frames = musicFramesDue_ / kMicrosPerSecond;
+  musicFramesDue_ %= kMicrosPerSecond;
   if (frames) music().advance(frames);
 }
 

@@ -225,18 +225,11 @@ std::optional<KeyChord> usKeyFor(char c) {
   return std::nullopt;
 }
 
-std::optional<PressedKey> keyPressFor(KeyCode code) {
-  if (code.empty() || code.size() > 2) return std::nullopt;
-  const bool extended = code.size() == 2 && code[0] == '~';
-  const auto wanted = static_cast<uint8_t>(extended ? code[1] : code[0]);
-  // The program takes a character in upper case, and 0 or E0h as the mark
-  // of a key without one.
+std::optional<PressedKey> keyPressFor(Keystroke wanted) {
+  const bool extended = wanted.givesNoCharacter();
   const auto gives = [&](Keystroke k) {
-    const bool noCharacter = k.character == 0 || k.character == 0xE0;
-    if (extended) return noCharacter && k.scan == wanted;
-    const uint8_t upper =
-        k.character >= 'a' && k.character <= 'z' ? k.character - 0x20 : k.character;
-    return !noCharacter && upper == wanted;
+    if (extended) return k.givesNoCharacter() && k.scan == wanted.scan;
+    return !k.givesNoCharacter() && k.character == wanted.character;
   };
   constexpr Modifiers kShiftStates[] = {{}, {.shift = true}, {.ctrl = true}, {.alt = true}};
   // Keys without a character are found on the grey block first, as a
@@ -252,9 +245,9 @@ std::optional<PressedKey> keyPressFor(KeyCode code) {
     }
   }
   // A character of the player's layout that no US key types.
-  if (!extended && wanted >= 0x80) {
+  if (!extended && wanted.character >= 0x80) {
     constexpr PcKey kLetterA{0x1E, false};
-    return PressedKey{kLetterA, {}, char32_t{kCp437High[wanted - 0x80]}};
+    return PressedKey{kLetterA, {}, char32_t{kCp437High[wanted.character - 0x80]}};
   }
   return std::nullopt;
 }

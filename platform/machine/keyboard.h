@@ -12,6 +12,9 @@ namespace platform {
 struct Keystroke {
   uint8_t character = 0;
   uint8_t scan = 0;
+  // A character of 0, or E0h from the grey keys of the enhanced keyboard,
+  // marks a key that gives none; the scan code names it.
+  constexpr bool givesNoCharacter() const { return character == 0 || character == 0xE0; }
   bool operator==(const Keystroke&) const = default;
 };
 

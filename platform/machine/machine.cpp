@@ -8,11 +8,11 @@
 #include <csignal>
 
 #include "platform/machine/program_exit.h"
+#include "platform/machine/time_units.h"
 
 namespace platform {
 
 namespace {
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint64_t kPitClock = 1'193'182;  // Hz
 constexpr uint64_t kTicksDivisor = 65'536;
 constexpr uint64_t kAheadPaidAtMicros = 1'000;  // how far the program may run ahead of the clock
@@ -250,7 +250,7 @@ void Machine::hostFocus(bool focused) {
 void Machine::pauseForLostFocus() {
   if (!pauseForFocus_ || !pieceFalling_) return;
   pauseForFocus_ = false;
-  const auto pause = padKeys_.playKey(PlayAction::Pause);
+  const auto pause = padKeys_.playKey(PlayAction::PauseGame);
   if (!pause) return;
   hostKeyDown(pause->key, pause->mods, pause->layoutChar);
   hostKeyUp(pause->key);

@@ -15,32 +15,33 @@ constexpr std::array<std::string_view, kPadButtons> kButtonNames = {
 // A button's key: the same everywhere, or one in menus and one in play.
 struct PadRule {
   PadButton button;
-  KeyCode everywhere;
-  KeyCode inMenus;
+  std::optional<Keystroke> everywhere;
+  std::optional<Keystroke> inMenus;
   std::optional<PlayAction> inPlay;
 };
 
 using enum PadButton;
 using enum PlayAction;
 
-constexpr KeyCode kEnter = "\r", kEscape = "\x1b";
-constexpr KeyCode kUpArrow = "~H", kDownArrow = "~P", kLeftArrow = "~K", kRightArrow = "~M";
+constexpr Keystroke kEnter{'\r', 0}, kEscape{0x1B, 0};
+constexpr Keystroke kUpArrow{0, 0x48}, kDownArrow{0, 0x50}, kLeftArrow{0, 0x4B},
+    kRightArrow{0, 0x4D};
 
 constexpr PadRule kRules[] = {
     {South, kEnter, {}, {}},
     {Back, kEscape, {}, {}},
-    {Start, {}, {}, Pause},
+    {Start, {}, {}, PauseGame},
     {DpadUp, {}, kUpArrow, {}},
-    {DpadDown, {}, kDownArrow, Down},
-    {DpadLeft, {}, kLeftArrow, Left},
-    {DpadRight, {}, kRightArrow, Right},
-    {East, {}, {}, Drop},
-    {West, {}, {}, Bank},
-    {North, {}, {}, Boost},
-    {LeftShoulder, {}, {}, WipeBomb},
+    {DpadDown, {}, kDownArrow, StepDown},
+    {DpadLeft, {}, kLeftArrow, MoveLeft},
+    {DpadRight, {}, kRightArrow, MoveRight},
+    {East, {}, {}, DropPiece},
+    {West, {}, {}, BankPiece},
+    {North, {}, {}, BoostPiece},
+    {LeftShoulder, {}, {}, FireWipeBomb},
     {RightShoulder, {}, {}, MatchBomb},
-    {RightTrigger, {}, {}, SuperBomb},
-    {LeftTrigger, {}, {}, Grid},
+    {RightTrigger, {}, {}, FireSuperBomb},
+    {LeftTrigger, {}, {}, ToggleGrid},
 };
 
 }  // namespace
@@ -61,15 +62,18 @@ void PadKeys::setPlayKeys(std::optional<PlayKeyTable> keys) {
     return;
   }
   play_.emplace();
-  for (size_t i = 0; i < keys->size(); ++i) (*play_)[i] = keyPressFor((*keys)[i]);
+  for (size_t i = 0; i < play_->size(); ++i) {
+    const auto keystroke = (*keys)[static_cast<PlayAction>(i)];
+    (*play_)[i] = keystroke ? keyPressFor(*keystroke) : std::nullopt;
+  }
 }
 
 std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
   const auto* rule = std::ranges::find(kRules, button, &PadRule::button);
   if (rule == std::end(kRules)) return std::nullopt;
-  if (!rule->everywhere.empty()) return keyPressFor(rule->everywhere);
+  if (rule->everywhere) return keyPressFor(*rule->everywhere);
   if (play_) return rule->inPlay ? playKey(*rule->inPlay) : std::nullopt;
-  if (!rule->inMenus.empty()) return keyPressFor(rule->inMenus);
+  if (rule->inMenus) return keyPressFor(*rule->inMenus);
   return std::nullopt;
 }
 

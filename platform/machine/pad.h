@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/machine/keyboard.h"
 
@@ -32,41 +33,56 @@ inline constexpr int kPadButtons = 14;
 std::string_view padButtonName(PadButton button);
 std::optional<PadButton> padButtonNamed(std::string_view name);
 
-// What the program does with the keys a pad stands in for while a piece
-// falls; each is bound to a key the player may have redefined.
+// What a key does while a piece falls. The player binds a key to each of the
+// first thirteen; Escape leaves the game and F1 shows the help, whoever binds
+// what. A pad presses the keys of eleven of them.
 enum class PlayAction : uint8_t {
-  Left,
-  Right,
-  Down,
-  Drop,
-  Bank,
-  Boost,
-  WipeBomb,
+  MoveLeft,
+  MoveRight,
+  StepDown,
+  DropPiece,
+  RotatePiece,
+  BoostPiece,
+  BankPiece,
+  ToggleGrid,
+  ToggleSound,
+  PauseGame,
+  FireWipeBomb,
+  FireSuperBomb,
   MatchBomb,
-  SuperBomb,
-  Grid,
-  Pause,
+  LeaveGame,
+  Help,
 };
-inline constexpr int kPlayActions = 11;
+inline constexpr int kPlayActions = 15;
 
-// A key as the program's key table names it: a key code string, either one
-// character (compared in upper case) or "~" and the scan code's character
-// of a key that gives no character.
-using KeyCode = std::string_view;
+// The program's keys of play: the keystroke bound to each action, if any.
+class PlayKeyTable {
+ public:
+  PlayKeyTable() = default;
+  PlayKeyTable(std::initializer_list<std::pair<PlayAction, Keystroke>> bindings) {
+    for (const auto& [action, keystroke] : bindings) bind(action, keystroke);
+  }
 
-// The program's keys of play, by action; an empty code binds nothing.
-using PlayKeyTable = std::array<std::string, kPlayActions>;
+  void bind(PlayAction action, Keystroke keystroke) { keys_[index(action)] = keystroke; }
+  std::optional<Keystroke> operator[](PlayAction action) const { return keys_[index(action)]; }
+  bool operator==(const PlayKeyTable&) const = default;
 
-// A key press that gives the program `code`: a key, the shift state held
-// with it and the character of the player's layout, if one is needed. None
-// when no key of the keyboard gives it.
+ private:
+  static size_t index(PlayAction action) { return static_cast<size_t>(action); }
+  std::array<std::optional<Keystroke>, kPlayActions> keys_{};
+};
+
+// A key press that gives the program `wanted`: a key, the shift state held
+// with it and the character of the player's layout, if one is needed. A
+// keystroke without a character is found by its scan code, any other by its
+// character alone. None when no key of the keyboard gives it.
 struct PressedKey {
   PcKey key;
   Modifiers mods;
   char32_t layoutChar = 0;
   bool operator==(const PressedKey&) const = default;
 };
-std::optional<PressedKey> keyPressFor(KeyCode code);
+std::optional<PressedKey> keyPressFor(Keystroke wanted);
 
 // Which key a pad button presses. South is Enter and Back is Escape
 // everywhere. In menus the d-pad gives the arrows. While the program has

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/machine/time_units.h"
+
 namespace platform {
 
 namespace {
 
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr uint32_t kLowestAudibleHertz = 20;  // the game's 1 Hz "note" is meant to be silent
 constexpr uint32_t kNyquistHertz = Speaker::kSampleRate / 2;
 constexpr double kConeCutoffHertz = 7000.0;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/music/spsc_queue.h"
+#include "platform/music/music_device.h"
+#include "platform/music/private/spsc_queue.h"
 
 namespace platform {
 
@@ -22,7 +23,8 @@ struct ToneChange {
 // pass from the program's thread to the audio side without a lock.
 class Speaker {
  public:
-  static constexpr int kSampleRate = 48000;
+  // The speaker and the music card sound through one device.
+  static constexpr int kSampleRate = MusicDevice::kSampleRate;
 
   // Program side.
   void change(ToneChange c);

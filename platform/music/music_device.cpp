@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/music/fm_synth.h"
+#include "platform/music/private/spsc_queue.h"
 #include "platform/music/sequencer.h"
 #include "platform/music/smf.h"
-#include "platform/music/spsc_queue.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@ extern "C" {
 #include <algorithm>
 #include <iterator>
 
-#include "platform/music/opl_core.h"
+#include "platform/music/private/opl_core.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/music/opl_chip.h"
 
+#include "platform/music/private/opl_core.h"
+
 #include <algorithm>
 
 namespace platform {

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/music/opl_core.h"
+#include "platform/music/opl_emulator.h"
 
 namespace platform {
+
+class OplCore;
 
 // An emulated OPL3 (see OplEmulator) in OPL3 mode, with a copy of its
 // registers; 0x100-0x1FF are the second bank. Writes reach the emulator in

@@ -8,7 +8,7 @@ extern "C" {
 #include <iterator>
 #include <mutex>
 
-#include "platform/music/opl_core.h"
+#include "platform/music/private/opl_core.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include "platform/machine/time_units.h"
+
 namespace platform {
 
 namespace {
@@ -39,8 +41,8 @@ bool HostEventWatch::wait(uint64_t micros) {
   }
   if (sdlHoldsEvents()) return true;
   pollfd connection{fd_, POLLIN, 0};
-  const timespec timeout{static_cast<time_t>(micros / 1'000'000),
-                         static_cast<long>(micros % 1'000'000 * 1000)};
+  const timespec timeout{static_cast<time_t>(micros / kMicrosPerSecond),
+                         static_cast<long>(micros % kMicrosPerSecond * 1000)};
   if (ppoll(&connection, 1, &timeout, nullptr) != 0) {
     quietUntil_ = {};
     return true;

@@ -1,8 +1,5 @@
 #include "platform/sdl/sdl_machine.h"
 
-#include <chrono>
-#include <ctime>
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,17 +8,17 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/host/presentation.h"
+#include "platform/machine/time_units.h"
+#include "platform/sdl/private/sdl_gamepads.h"
+#include "platform/sdl/private/sdl_keys.h"
 
 namespace platform {
 
 namespace {
 
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 // Waits shorter than this spin (yielding) rather than sleep past their end.
 constexpr uint64_t kSpinBelowMicros = 200;
-// The adapter's blink period, at which composeFrame turns the text cursor and
-// blinking characters on and off.
 // SDL's own housekeeping (signals, the screen saver) wants a pump now and
 // then even when no input comes.
 constexpr uint64_t kHousekeepingPumpMicros = 100'000;
@@ -69,12 +66,13 @@ SdlMachine::SdlMachine(SdlSettings sdl, MachineSettings settings)
       ticksPerSecond_(SDL_GetPerformanceFrequency()),
       screen_(screenOptions(sdl_)),
       events_(screen_.window()),
-      refreshMicros_(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz())),
+      pacing_(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz())),
       audioTimeline_(Speaker::kSampleRate, audioLatency(sdl_)),
       discardedSpeaker_(kDeviceLessStep) {
   SDL_StartTextInput();
   if (sdl_.gamepads) {
-    gamepads_.emplace([this](PadButton button, bool down) { hostPadButton(button, down); });
+    gamepads_ = std::make_unique<SdlGamepads>(
+        [this](PadButton button, bool down) { hostPadButton(button, down); });
   }
   openAudio();
 }
@@ -114,27 +112,19 @@ void SdlMachine::sleepUntil(uint64_t clock) {
 
 // --- Picture
 
-SdlMachine::Shown SdlMachine::wantedPicture(uint64_t machineMicros) {
-  const bool text = video().mode() == VideoMode::Text80x25;
-  return {video().generation(), text ? machineMicros / kCursorBlinkMicros : 0};
-}
-
 void SdlMachine::present() {
   if (titleRestoredAt_ && clockMicros() >= *titleRestoredAt_) {
     screen_.setTitle(sdl_.windowTitle);
     titleRestoredAt_.reset();
   }
   const uint64_t machineNow = displayMicros();
-  const Shown wanted = wantedPicture(machineNow);
-  const bool changed = wanted != shown_;
-  if (!changed && !redrawWanted_) return;
-  const uint64_t now = clockMicros();
-  if (now < nextPresentAt_) return;  // held back to the display's refresh; sleepUntil wakes for it
-  if (changed) {
+  // Held back to the display's refresh; sleepUntil wakes for it.
+  const auto changed = pacing_.takeTurn(video(), machineNow, clockMicros());
+  if (!changed) return;
+  if (*changed) {
     const Frame& frame = composer_.compose(video(), mouse(), machineNow);
     const auto& rows = composer_.changedRows();
     if (std::ranges::find(rows, true) != rows.end()) screen_.show(frame, rows);
-    shown_ = wanted;
     updateHostPointer();
   } else {
     screen_.redraw();
@@ -142,27 +132,16 @@ void SdlMachine::present() {
   // Talking to the window system may have read input where the connection no
   // longer shows it; this hands it to SDL's queue.
   SDL_PumpEvents();
-  redrawWanted_ = false;
-  nextPresentAt_ = now + refreshMicros_;
 }
 
 std::optional<uint64_t> SdlMachine::presentDueAt() {
-  const uint64_t machineNow = displayMicros();
-  if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
-  std::optional<uint64_t> due = titleRestoredAt_;
-  if (video().mode() == VideoMode::Text80x25) {
-    const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
-    const uint64_t blinkDue = nextBlink - (machineNow - clockMicros());
-    due = std::min(due.value_or(blinkDue), blinkDue);
-  }
-  return due;
+  const auto picture = pacing_.dueAt(video(), displayMicros(), clockMicros());
+  if (!picture || !titleRestoredAt_) return picture ? picture : titleRestoredAt_;
+  return std::min(*picture, *titleRestoredAt_);
 }
 
 void SdlMachine::updateHostPointer() {
-  // Over a picture that shows the driver's cursor, the host's pointer would be a second one.
-  const bool driverCursor = mouse().present && mouse().cursorShown() &&
-                            video().mode() != VideoMode::Text80x25 &&
-                            !video().geometry().colours256;
+  const bool driverCursor = DriverCursorShown(mouse(), video());
   if (driverCursor == hostPointerHidden_) return;
   hostPointerHidden_ = driverCursor;
   SDL_ShowCursor(driverCursor ? SDL_DISABLE : SDL_ENABLE);
@@ -258,15 +237,15 @@ void SdlMachine::handle(const SDL_Event& event) {
           requestQuit();
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          refreshMicros_ = kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz());
-          redrawWanted_ = true;
+          pacing_.setPeriod(kMicrosPerSecond / static_cast<uint64_t>(screen_.refreshHertz()));
+          pacing_.wantRedraw();
           break;
         case SDL_WINDOWEVENT_MOVED:
           screen_.noteWindowChanged();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           screen_.noteWindowChanged();
-          redrawWanted_ = true;
+          pacing_.wantRedraw();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -278,7 +257,7 @@ void SdlMachine::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          redrawWanted_ = true;
+          pacing_.wantRedraw();
           break;
         default:
           break;
@@ -288,11 +267,11 @@ void SdlMachine::handle(const SDL_Event& event) {
       if (!event.adevice.iscapture && event.adevice.which == audioDevice_) closeAudio();
       break;
     case SDL_RENDER_TARGETS_RESET:
-      redrawWanted_ = true;
+      pacing_.wantRedraw();
       break;
     case SDL_RENDER_DEVICE_RESET:
       screen_.dropTextures();
-      shown_.reset();
+      pacing_.forgetShown();
       break;
     default:
       break;
@@ -420,15 +399,7 @@ void SdlMachine::replayPace(uint64_t clock) {
 }
 
 uint64_t SdlMachine::hostTimeOfDayMicros() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
-      now - std::chrono::system_clock::from_time_t(seconds));
-  return (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec)) *
-             1'000'000 +
-         uint64_t(sinceSecond.count());
+  return LocalTimeOfDayMicros();
 }
 
 }  // namespace platform

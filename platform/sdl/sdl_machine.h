@@ -3,54 +3,26 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/audio_timeline.h"
+#include "platform/host/picture_fit.h"
+#include "platform/host/presentation.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
-#include "platform/sdl/audio_timeline.h"
 #include "platform/sdl/host_event_watch.h"
-#include "platform/sdl/picture_fit.h"
-#include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/sdl_settings.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
 namespace platform {
 
-// What Print Screen saves.
-enum class Screenshots : uint8_t {
-  // The picture as the player sees it, corrected to 4:3 (640x350 becomes
-  // 640x480), and beside it the game's own pixels.
-  Both,
-  Corrected,
-  Raw,
-};
-
-struct SdlSettings {
-  std::string windowTitle = "Zorvant II";
-  Scaling scaling = Scaling::Aspect4x3;
-  Filter filter = Filter::Nearest;
-  Renderer renderer = Renderer::Auto;
-  bool fullscreen = false;
-  int windowScale = 0;                     // see ScreenOptions::scale
-  std::optional<WindowPlace> windowPlace;  // where the window was last time
-  std::filesystem::path screenshotDir;     // empty: the working directory
-  Screenshots screenshots = Screenshots::Both;
-  bool gamepads = true;
-  // Frames of each buffer the audio device asks for. 960 (20 ms): each buffer
-  // wakes the audio thread, and its cost is the whole cost of an open device
-  // while all is silent. A whole number of milliseconds, so that drivers which
-  // pace themselves by millisecond sleeps (SDL's dummy and disk drivers) keep
-  // the sample rate.
-  int audioBufferFrames = 960;
-  // How far the speaker's sound runs behind the program, so that the tone
-  // changes of a whole buffer are known before it is rendered; at least a
-  // buffer's time and a margin.
-  uint32_t audioLatencyMicros = 40'000;
-};
+class SdlGamepads;
 
 // The machine in an SDL window with SDL sound, on the host's real clock.
 // One at a time: it owns SDL's video and audio subsystems while it lives.
@@ -88,12 +60,6 @@ class SdlMachine : public Machine {
  private:
   static constexpr size_t kScancodes = 512;  // SDL_NUM_SCANCODES
 
-  // What the picture depends on besides video memory's generation.
-  struct Shown {
-    uint64_t generation = 0;
-    uint64_t blinkPhase = 0;  // text mode only
-    bool operator==(const Shown&) const = default;
-  };
   // A key press waiting for the character the player's layout gives it.
   struct PendingKey {
     PcKey key;
@@ -102,7 +68,6 @@ class SdlMachine : public Machine {
   };
 
   uint64_t hostMicros() const;  // safe on any thread
-  Shown wantedPicture(uint64_t machineMicros);
   void updateHostPointer();
   // The clock time at which present() has something to show, if any.
   std::optional<uint64_t> presentDueAt();
@@ -123,13 +88,10 @@ class SdlMachine : public Machine {
   uint64_t ticksPerSecond_;
   SdlScreen screen_;
   HostEventWatch events_;
-  std::optional<SdlGamepads> gamepads_;
+  std::unique_ptr<SdlGamepads> gamepads_;  // none when the settings turn the pads off
   uint64_t lastPumpMicros_ = 0;
   FrameComposer composer_;
-  std::optional<Shown> shown_;
-  bool redrawWanted_ = false;
-  uint64_t nextPresentAt_ = 0;
-  uint64_t refreshMicros_;
+  PicturePacing pacing_;
   bool hostPointerHidden_ = false;
   std::optional<uint64_t> titleRestoredAt_;  // the title tells news until then
   std::optional<PendingKey> pendingKey_;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/picture_fit.h"
+#include "platform/host/picture_scaler.h"
+#include "platform/host/window_place.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/mouse.h"
-#include "platform/sdl/picture_fit.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/window_place.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,16 +21,6 @@ struct ScreenPoint {
   int x = 0;
   int y = 0;
   bool operator==(const ScreenPoint&) const = default;
-};
-
-// What draws the picture into the window.
-enum class Renderer : uint8_t {
-  // The GPU's where the host has a graphics device; SDL's own drawing
-  // elsewhere, where a GL would be the CPU rasterizing for it (Mesa's
-  // llvmpipe), at several times the cost and some 60 MB more memory.
-  Auto,
-  Gpu,
-  Software,
 };
 
 struct ScreenOptions {

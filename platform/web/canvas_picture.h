@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/picture_fit.h"
+#include "platform/host/picture_scaler.h"
 #include "platform/machine/frame.h"
-#include "platform/sdl/picture_fit.h"
-#include "platform/sdl/picture_scaler.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
+
+#include "platform/machine/time_units.h"
 
 // The page's side of the machine, in web_machine.js.
 extern "C" {
@@ -24,7 +24,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint64_t kMicrosPerSecond = 1'000'000;
 constexpr const char* kCanvas = "#screen";
 // The browser shows the canvas at its display's refresh; drawing it more
 // often than twice a refresh only costs work.
@@ -44,6 +43,7 @@ WebMachine::WebMachine(WebSettings web, MachineSettings settings, PlayerStore& s
     : Machine(settings),
       web_(web),
       store_(store),
+      pacing_(kPresentEveryMicros),
       audioTimeline_(Speaker::kSampleRate, web.audioLatencyMicros),
       discardedSpeaker_(kStepWithoutAudio) {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -82,15 +82,7 @@ uint64_t WebMachine::clockMicros() {
 }
 
 uint64_t WebMachine::hostTimeOfDayMicros() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
-      now - std::chrono::system_clock::from_time_t(seconds));
-  return (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec)) *
-             kMicrosPerSecond +
-         uint64_t(sinceSecond.count());
+  return LocalTimeOfDayMicros();
 }
 
 void WebMachine::sleepUntil(uint64_t clock) {
@@ -110,46 +102,28 @@ void WebMachine::sleepUntil(uint64_t clock) {
 
 // --- Picture
 
-WebMachine::Shown WebMachine::wantedPicture(uint64_t machineMicros) {
-  const bool text = video().mode() == VideoMode::Text80x25;
-  return {video().generation(), text ? machineMicros / kCursorBlinkMicros : 0};
-}
-
 void WebMachine::present() {
   const uint64_t machineNow = displayMicros();
-  const Shown wanted = wantedPicture(machineNow);
-  const bool changed = wanted != shown_;
-  if (!changed && !redrawWanted_) return;
-  const uint64_t now = clockMicros();
-  if (now < nextPresentAt_) return;  // sleepUntil wakes for it
+  const auto changed = pacing_.takeTurn(video(), machineNow, clockMicros());
+  if (!changed) return;  // sleepUntil wakes for it
   int areaW = 0, areaH = 0;
   zv_stage_size(&areaW, &areaH);
   static const std::vector<bool> kNoRowChanged;
   const Frame& frame =
-      changed ? composer_.compose(video(), mouse(), machineNow) : composer_.frame();
-  const auto update = canvas_.take(frame, changed ? composer_.changedRows() : kNoRowChanged, areaW,
+      *changed ? composer_.compose(video(), mouse(), machineNow) : composer_.frame();
+  const auto update = canvas_.take(frame, *changed ? composer_.changedRows() : kNoRowChanged, areaW,
                                    areaH, web_.filter);
   zv_canvas_show(update.place.x, update.place.y, update.place.w, update.place.h, canvas_.rgba(),
                  update.rows.first, update.rows.end);
-  shown_ = wanted;
-  redrawWanted_ = false;
-  nextPresentAt_ = now + kPresentEveryMicros;
   updatePointer();
 }
 
 std::optional<uint64_t> WebMachine::presentDueAt() {
-  const uint64_t machineNow = displayMicros();
-  if (redrawWanted_ || wantedPicture(machineNow) != shown_) return nextPresentAt_;
-  if (video().mode() != VideoMode::Text80x25) return std::nullopt;
-  const uint64_t nextBlink = (machineNow / kCursorBlinkMicros + 1) * kCursorBlinkMicros;
-  return nextBlink - (machineNow - clockMicros());
+  return pacing_.dueAt(video(), displayMicros(), clockMicros());
 }
 
 void WebMachine::updatePointer() {
-  // Over a picture that shows the driver's cursor, the host's pointer would be a second one.
-  const bool driverCursor = mouse().present && mouse().cursorShown() &&
-                            video().mode() != VideoMode::Text80x25 &&
-                            !video().geometry().colours256;
+  const bool driverCursor = DriverCursorShown(mouse(), video());
   if (driverCursor == pointerHidden_) return;
   pointerHidden_ = driverCursor;
   zv_canvas_pointer(driverCursor);
@@ -158,11 +132,11 @@ void WebMachine::updatePointer() {
 void WebMachine::setFilter(Filter filter) {
   if (filter == web_.filter) return;
   web_.filter = filter;
-  redrawWanted_ = true;
+  pacing_.wantRedraw();
 }
 
 void WebMachine::pageResized() {
-  redrawWanted_ = true;
+  pacing_.wantRedraw();
   zv_wake();
 }
 

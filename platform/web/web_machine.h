@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/audio_timeline.h"
+#include "platform/host/presentation.h"
 #include "platform/machine/frame.h"
 #include "platform/machine/machine.h"
-#include "platform/sdl/audio_timeline.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/player_store.h"
-#include "platform/web/web_keys.h"
-#include "platform/web/web_pads.h"
+#include "platform/web/private/web_keys.h"
+#include "platform/web/private/web_pads.h"
 
 struct EmscriptenKeyboardEvent;
 struct EmscriptenMouseEvent;
@@ -67,12 +68,6 @@ class WebMachine : public Machine {
   uint64_t hostTimeOfDayMicros() override;
 
  private:
-  // What the picture depends on besides video memory's generation.
-  struct Shown {
-    uint64_t generation = 0;
-    uint64_t blinkPhase = 0;  // text mode only
-    bool operator==(const Shown&) const = default;
-  };
   // Input from the browser's handlers, taken at the next pump.
   struct Input {
     enum class Kind : uint8_t { KeyDown, KeyUp, MouseMoved, MouseButton, Pad, LetGo };
@@ -92,7 +87,6 @@ class WebMachine : public Machine {
   void take(const Input& input);
   void letGoOfEverything();
   void readPads();
-  Shown wantedPicture(uint64_t machineMicros);
   std::optional<uint64_t> presentDueAt();
   void updatePointer();
   void runSoundWithoutAudio();
@@ -101,9 +95,7 @@ class WebMachine : public Machine {
   PlayerStore& store_;
   FrameComposer composer_;
   CanvasPicture canvas_;
-  std::optional<Shown> shown_;
-  bool redrawWanted_ = false;
-  uint64_t nextPresentAt_ = 0;
+  PicturePacing pacing_;
   bool pointerHidden_ = false;
   std::vector<Input> inputs_;
   std::vector<PcKey> keysDown_;

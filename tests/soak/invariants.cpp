@@ -212,17 +212,16 @@ void Invariants::checkWell(std::vector<std::string>& faults) {
       }
     }
   }
-  game::GameState scratch = s;
-  game::ZTType cells{};
-  game::CurrZTType(scratch, cells, s.ZX, s.ZY, s.ZShape, static_cast<game::PhaseType>(s.Phase));
-  for (int i = 0; i < scratch.CurrMaxBlk; ++i) {
-    const auto [x, y] = cells[static_cast<size_t>(i)];
+  const game::ZTType cells =
+      game::CurrZTType(s.ZX, s.ZY, s.ZShape, static_cast<game::PhaseType>(s.Phase));
+  for (size_t i = 0; i < cells.count; ++i) {
+    const auto [x, y] = cells[i];
     if (x < 0 || x > s.GameIconX || y < game::BStart || y > game::MaxIconY) {
       faults.push_back("the falling piece's cell " + At(x, y) + " lies outside the well");
-    } else if (s.Board(x, y) != s.CurrBlkData[static_cast<size_t>(i)]) {
+    } else if (s.Board(x, y) != s.CurrBlkData[i]) {
       faults.push_back("the falling piece's cell " + At(x, y) + " holds " +
                        std::to_string(s.Board(x, y)) + ", not its colour " +
-                       std::to_string(s.CurrBlkData[static_cast<size_t>(i)]));
+                       std::to_string(s.CurrBlkData[i]));
     }
   }
 }

@@ -3,13 +3,11 @@
 #include <map>
 #include <vector>
 
-#include "game/flows/play_keys.h"
+#include "game/state/key_code.h"
 
 namespace soak {
 
 namespace {
-
-constexpr uint8_t kExtendedPrefix = 0xE0;  // what the grey keys deliver as their character
 
 std::vector<Press> MakePresses() {
   std::vector<Press> presses;
@@ -50,9 +48,7 @@ std::span<const Press> AllPresses() {
 std::optional<std::string> CodeOf(const Press& press) {
   const auto stroke = platform::biosKeystroke(press.key, press.mods);
   if (!stroke) return std::nullopt;
-  const bool extended = stroke->character == 0 || stroke->character == kExtendedPrefix;
-  return game::KeyCodeString(extended ? '\0' : static_cast<char>(stroke->character),
-                             static_cast<char>(stroke->scan));
+  return std::string(game::KDStrType::Of(*stroke).text());
 }
 
 std::optional<Press> PressFor(std::string_view code) {

@@ -59,9 +59,10 @@ double Score(Cells cells, int width, bool restsHidden) {
 
 std::optional<Placement> BestPlacement(const game::GameState& s) {
   game::GameState w = s;
-  game::ZTType q{};
-  game::CurrZTType(w, q, s.ZX, s.ZY, s.ZShape, static_cast<game::PhaseType>(s.Phase));
-  for (int i = 0; i < w.CurrMaxBlk; ++i) w.Board(q[i].x, q[i].y) = Empty;
+  for (const game::Cell& c :
+       game::CurrZTType(s.ZX, s.ZY, s.ZShape, static_cast<game::PhaseType>(s.Phase))) {
+    w.Board(c.x, c.y) = Empty;
+  }
   const int width = s.GameIconX + 1;
   Cells well{};
   for (int x = 0; x < width; ++x) {
@@ -75,12 +76,11 @@ std::optional<Placement> BestPlacement(const game::GameState& s) {
       int16_t y = s.ZY;
       if (!game::TestShape(w, x, y, s.ZShape, phase)) continue;
       while (game::TestShape(w, x, static_cast<int16_t>(y + 1), s.ZShape, phase)) ++y;
-      game::CurrZTType(w, q, x, y, s.ZShape, phase);
       Cells placed = well;
       bool hidden = false;
-      for (int i = 0; i < w.CurrMaxBlk; ++i) {
-        placed[q[i].x][q[i].y - BStart] = true;
-        hidden = hidden || q[i].y < 0;
+      for (const game::Cell& c : game::CurrZTType(x, y, s.ZShape, phase)) {
+        placed[c.x][c.y - BStart] = true;
+        hidden = hidden || c.y < 0;
       }
       const double score = Score(placed, width, hidden);
       if (!best || score > bestScore) {

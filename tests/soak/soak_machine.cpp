@@ -1,4 +1,5 @@
 #include "tests/soak/soak_machine.h"
+#include "tests/support/pc_keys.h"
 
 #include <string>
 
@@ -12,11 +13,10 @@ void SoakMachine::tap(platform::PcKey key, platform::Modifiers mods) {
 void SoakMachine::typeCode(uint8_t code) {
   // The digit keys of the pad, 0 to 9, by their make codes.
   constexpr uint8_t kPad[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-  constexpr platform::PcKey kAlt{0x38, false};
   const platform::Modifiers alt{.alt = true};
-  hostKeyDown(kAlt, alt);
+  hostKeyDown(testsupport::keys::Alt, alt);
   for (const char digit : std::to_string(code)) tap({kPad[digit - '0'], false}, alt);
-  hostKeyUp(kAlt);
+  hostKeyUp(testsupport::keys::Alt);
 }
 
 void SoakMachine::pumpEvents() {

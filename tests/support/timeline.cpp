@@ -1,4 +1,5 @@
 #include "tests/support/timeline.h"
+#include "tests/support/ticks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,8 @@ std::string TextLine(int x, int y, int colour, std::string_view text, TextLook l
 }
 
 std::string KeyLine(uint8_t character, uint8_t scan) {
-  if (character == 0 || character == 0xE0) return "key ~" + std::to_string(scan);
+  if (platform::Keystroke{character, scan}.givesNoCharacter())
+    return "key ~" + std::to_string(scan);
   if (character > ' ' && character < 127) return std::string("key '") + char(character) + "'";
   return "key #" + std::to_string(character);
 }

@@ -14,11 +14,6 @@ inline void PrintTo(const ToneChange& change, std::ostream* out) {
 
 namespace testsupport {
 
-// The first machine time of BIOS tick n: n * 65536 / 1193182 s, rounded up.
-constexpr uint64_t TickStart(uint32_t n) {
-  return (uint64_t{n} * 65'536'000'000ull + 1'193'181ull) / 1'193'182ull;
-}
-
 inline std::vector<uint32_t> Hertz(const std::vector<platform::ToneChange>& log) {
   std::vector<uint32_t> hertz;
   hertz.reserve(log.size());

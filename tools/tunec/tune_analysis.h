@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music/opl_core.h"
+#include "platform/music/opl_emulator.h"
 #include "platform/music/smf.h"
 
 namespace tunec {

@@ -40,7 +40,9 @@ bool WriteBonusGallery(const std::filesystem::path& directory,
     PanelRig rig{pictures};
     SetUpLevel(rig);
     ScriptedRandom draws{2, 0, 4, 1, 3, 0, 2, 4, 1, 3, 0, 2, 4, 1, 3, 0, 2, 4, 1};
-    SequenceMemoryGame bonus{rig.gui, rig.base.font, rig.s.ZGame, draws};
+    SequenceMemoryGame bonus{rig.gui,       rig.base.machine, rig.base.graph,
+                             rig.base.kit,  rig.base.muzix,   rig.base.keys,
+                             rig.base.font, rig.s.ZGame,      draws};
     // A key is lit when it alone differs from the other four.
     const auto litKey = [&rig] {
       uint8_t centre[5];
@@ -72,7 +74,8 @@ bool WriteBonusGallery(const std::filesystem::path& directory,
     SetUpLevel(rig);
     // Picture P lies in cells perm[P - 1] + 1 and perm[P + 7] + 1.
     ScriptedRandom draws{5, 12, 0, 9, 14, 3, 7, 10, 1, 15, 6, 11, 2, 13, 4, 8};
-    HiddenImagesGame bonus{rig.gui, rig.base.font, draws};
+    HiddenImagesGame bonus{rig.gui,        rig.base.machine, rig.base.graph, rig.base.kit,
+                           rig.base.muzix, rig.base.keys,    rig.base.font,  draws};
     platform::HeadlessMachine& machine = rig.base.machine;
     const uint64_t start = rig.now();
     PressKeys(machine, start + kSecond / 2, " ", 0);

@@ -9,17 +9,14 @@
 #include "game/sound/muzix.h"
 #include "tests/game/features/features_rig.h"
 #include "tests/game/well/test_doubles.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr platform::PcKey kDigit5{0x06, false};
-constexpr platform::PcKey kDigit4{0x05, false};
-constexpr platform::PcKey kLetterA{0x1E, false};
-constexpr platform::PcKey kF1{0x3B, false};
 constexpr uint64_t kLook = 1'000;
-constexpr uint64_t kTick = 54'925;
 constexpr uint64_t kSecond = 1'000'000;
 
 // --- The rules
@@ -122,7 +119,7 @@ struct BrainGameTest : ::testing::Test {
 };
 
 TEST_F(BrainGameTest, TheRightDigitInTheFirstCountPaysMost) {
-  pressDuringNote(kFirstCountNote, kDigit5);
+  pressDuringNote(kFirstCountNote, testsupport::keys::Digit5);
   const size_t mark = rig.base.machine.toneLog().size();
   play();
   EXPECT_EQ(points, 156);
@@ -140,7 +137,7 @@ TEST_F(BrainGameTest, TheRightDigitInTheFirstCountPaysMost) {
 }
 
 TEST_F(BrainGameTest, TheRightDigitInTheLastCountPaysLeast) {
-  pressDuringNote(kLastCountNote, kDigit5);
+  pressDuringNote(kLastCountNote, testsupport::keys::Digit5);
   play();
   EXPECT_EQ(points, 24);
   EXPECT_EQ(energy, 1);
@@ -150,7 +147,7 @@ TEST_F(BrainGameTest, QuestionCountdownAndResultOnScreen) {
   bool asked = false, answered = false;
   whenNoteSounds(kFirstCountNote, [&] {
     asked = showsLine(0, " QUICK!  WHAT'S THE VALUE OF \"?\"") && showsLine(1, " 2 + 5 + ? = 12");
-    rig.base.machine.pressKey(rig.now(), kDigit5);
+    rig.base.machine.pressKey(rig.now(), testsupport::keys::Digit5);
     whenNoteSounds(Muzix::C4,
                    [&] { answered = showsLine(0, " 156 BONUS!") && showsLine(1, " 12 ENERGY!"); });
   });
@@ -178,10 +175,12 @@ TEST_P(WrongKeyTest, AnyOtherKeyEndsTheGameAtOnceWithNothing) {
   const std::vector<uint32_t> tones = tonesSince(mark);
   const std::vector<uint32_t> wrong2{NoteTable[Muzix::C1], 0, NoteTable[Muzix::D1], 0};
   EXPECT_NE(std::search(tones.begin(), tones.end(), wrong2.begin(), wrong2.end()), tones.end());
-  EXPECT_FALSE(rig.gui.keys().KeyPressed()) << "nothing of the key is left for the game";
+  EXPECT_FALSE(rig.base.keys.KeyPressed()) << "nothing of the key is left for the game";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WrongKeyTest, ::testing::Values(kDigit4, kLetterA, kF1));
+INSTANTIATE_TEST_SUITE_P(Keys, WrongKeyTest,
+                         ::testing::Values(testsupport::keys::Digit4, testsupport::keys::A,
+                                           testsupport::keys::F1));
 
 TEST_F(BrainGameTest, NoKeyRunsTwelveCountsAndPaysNothing) {
   rig.base.muzix.SoundToggle = SOff;
@@ -189,12 +188,13 @@ TEST_F(BrainGameTest, NoKeyRunsTwelveCountsAndPaysNothing) {
   play();
   EXPECT_EQ(points, 0);
   EXPECT_EQ(energy, 0);
-  EXPECT_GE(rig.now() - begin, 12 * 10 * kTick) << "twelve waits of ten ticks";
+  EXPECT_GE(rig.now() - begin, 12 * 10 * testsupport::kTick) << "twelve waits of ten ticks";
 }
 
 TEST_F(BrainGameTest, KeysTypedBeforeTheCountdownAreDropped) {
   rig.base.muzix.SoundToggle = SOff;
-  rig.base.machine.pressKey(rig.now() + kTick, kDigit5);  // during the banner
+  rig.base.machine.pressKey(rig.now() + testsupport::kTick,
+                            testsupport::keys::Digit5);  // during the banner
   play();
   EXPECT_EQ(points, 0);
   EXPECT_EQ(energy, 0);

@@ -12,9 +12,6 @@ namespace {
 // second and a half after the answer.
 constexpr uint64_t kQuestionLook = 3'000'000;
 constexpr uint64_t kResultLook = 1'000'000;
-constexpr platform::PcKey kDigit9{0x0A, false};
-constexpr platform::PcKey kEnter = testsupport::keys::Enter;
-constexpr platform::PcKey kSpace{0x39, false};
 
 // Every draw is 0: the arithmetic game asks 0 + 3 + ? = 12.
 class ZeroRandom final : public RandomSource {
@@ -58,7 +55,7 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
     setUpGame(rig);
     rig.bombs.AimRow = 17;
     saveOnNextWait(rig, "aiming_dialog.png");
-    rig.base.machine.typeWhenWaiting(kEnter);
+    rig.base.machine.typeWhenWaiting(testsupport::keys::Enter);
     rig.bombs.FireWipeBomb();
   }
   {
@@ -66,7 +63,7 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
     setUpGame(rig);
     rig.s.ZGame.TEnergy = 60;
     saveOnNextWait(rig, "energy_menu.png");
-    rig.base.machine.typeWhenWaiting(kEnter);
+    rig.base.machine.typeWhenWaiting(testsupport::keys::Enter);
     rig.energy.Ener2Weap();
   }
   {
@@ -77,7 +74,9 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
       written &= rig.base.machine.savePng(directory / "warp_banner.png");
       saveOnNextWait(rig, "warp_offer.png");
     });
-    for (platform::PcKey key : {kSpace, kEnter, kSpace}) rig.base.machine.typeWhenWaiting(key);
+    for (platform::PcKey key :
+         {testsupport::keys::Space, testsupport::keys::Enter, testsupport::keys::Space})
+      rig.base.machine.typeWhenWaiting(key);
     rig.warps.GoWarp();
   }
   {
@@ -87,7 +86,7 @@ bool WriteFeaturesGallery(const std::filesystem::path& directory,
     rig.random.source = &zeros;
     rig.at(rig.now() + kQuestionLook, [&] {
       written &= rig.base.machine.savePng(directory / "arithmetic_game.png");
-      rig.base.machine.pressKey(rig.now(), kDigit9);
+      rig.base.machine.pressKey(rig.now(), testsupport::keys::Digit9);
       rig.at(rig.now() + kResultLook, [&] {
         written &= rig.base.machine.savePng(directory / "arithmetic_game_result.png");
       });

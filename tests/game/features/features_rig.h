@@ -69,10 +69,12 @@ struct FeaturesRig : PanelRig {
   PascalRandom steady{0};
   ForwardingRandom random{steady};
   RowRemovalDouble rows{s, well};
-  Bombs bombs{gui, s, random, panel, robot, well, rows};
+  Bombs bombs{gui, base.machine, base.graph, base.muzix, base.weapon, base.keys,
+              s,   random,       panel,      robot,      well,        rows};
   EnergyConversion energy{s, panel, base.menus};
   Warps warps{s, panel, base.menus, base.muzix};
-  ArithmeticGame arithmetic{gui, base.font, random};
+  ArithmeticGame arithmetic{gui,       base.machine, base.graph, base.muzix,
+                            base.keys, base.font,    random};
 };
 
 // A test over the features rig with its stand-in pictures, sound off and a

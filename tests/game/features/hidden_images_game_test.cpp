@@ -8,11 +8,11 @@
 #include "tests/game/features/bonus_rig.h"
 #include "tests/game/well/test_doubles.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr uint64_t kSecond = 1'000'000;
 constexpr uint64_t kKeyGap = 300'000;
 
@@ -50,7 +50,8 @@ struct HiddenImagesTest : ::testing::Test {
   PanelRig rig{directory.path()};
   // Cell c holds picture c, and cell c + 8 its second copy.
   ScriptedRandom draws{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  HiddenImagesGame bonus{rig.gui, rig.base.font, draws};
+  HiddenImagesGame bonus{rig.gui,        rig.base.machine, rig.base.graph, rig.base.kit,
+                         rig.base.muzix, rig.base.keys,    rig.base.font,  draws};
   int16_t points = 320, energy = -1;
 
   void SetUp() override {
@@ -154,7 +155,8 @@ TEST_F(HiddenImagesTest, EscapeInEitherPickEndsTheGameWithoutPayment) {
     PanelRig r{directory.path()};
     r.base.machine.setTimeLimit(600'000'000);
     ScriptedRandom deal{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    HiddenImagesGame g{r.gui, r.base.font, deal};
+    HiddenImagesGame g{r.gui,        r.base.machine, r.base.graph, r.base.kit,
+                       r.base.muzix, r.base.keys,    r.base.font,  deal};
     r.base.paintPattern();
     platform::HeadlessMachine& machine = r.base.machine;
     PressKeys(machine, kInstructionsKey, " ", 0);
@@ -226,7 +228,8 @@ TEST_F(HiddenImagesTest, TheCursorBlinksByExclusiveOrOnTheCell) {
   ASSERT_EQ(corner.size(), 6u);
   for (size_t i = 1; i + 1 < corner.size(); ++i) {
     EXPECT_EQ(corner[i].second ^ corner[i - 1].second, 8);
-    EXPECT_NEAR(static_cast<double>(corner[i + 1].first - corner[i].first), 3.0 * kTick, 1100.0);
+    EXPECT_NEAR(static_cast<double>(corner[i + 1].first - corner[i].first),
+                3.0 * testsupport::kTick, 1100.0);
   }
 }
 
@@ -252,14 +255,16 @@ TEST_F(HiddenImagesTest, KeysShortenTheInstructionsAndThePreview) {
   EXPECT_TRUE(instructionsShown);
   ASSERT_EQ(cellOne.size(), 3u);
   EXPECT_EQ(cellOne[1].second, CardColour(1)) << "the preview";
-  EXPECT_NEAR(static_cast<double>(cellOne[1].first), kInstructionsKey + kTick, kTick);
+  EXPECT_NEAR(static_cast<double>(cellOne[1].first), kInstructionsKey + testsupport::kTick,
+              testsupport::kTick);
   EXPECT_EQ(cellOne[2].second, CardColour(0)) << "covered for play";
-  EXPECT_NEAR(static_cast<double>(cellOne[2].first), kPreviewKey + kTick, kTick);
+  EXPECT_NEAR(static_cast<double>(cellOne[2].first), kPreviewKey + testsupport::kTick,
+              testsupport::kTick);
 }
 
 TEST_F(HiddenImagesTest, TheCellsLieInAGridOfFortyByThirtyPixels) {
   bool looked = false;
-  WatchUntil(rig, kInstructionsKey + 3 * kTick, [&] {
+  WatchUntil(rig, kInstructionsKey + 3 * testsupport::kTick, [&] {
     looked = true;
     for (int cell = 1; cell <= 16; ++cell) {
       const int left = 124 + 40 * ((cell - 1) % 4), top = 103 + 30 * ((cell - 1) / 4);
@@ -300,9 +305,10 @@ TEST_P(PreviewTest, ThePreviewIsLongerBeforeLevelEleven) {
   PressKeys(rig.base.machine, 30 * kSecond, "\x1b", 0);
   bonus.BrainGame3(points, energy, GetParam().level);
   ASSERT_EQ(cellOne.size(), 3u);
-  EXPECT_NEAR(static_cast<double>(cellOne[1].first), 300.0 * kTick, kTick + 5000.0);
+  EXPECT_NEAR(static_cast<double>(cellOne[1].first), 300.0 * testsupport::kTick,
+              testsupport::kTick + 5000.0);
   EXPECT_NEAR(static_cast<double>(cellOne[2].first - cellOne[1].first),
-              GetParam().previewTicks * kTick, kTick + 5000.0);
+              GetParam().previewTicks * testsupport::kTick, testsupport::kTick + 5000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLevel, PreviewTest,

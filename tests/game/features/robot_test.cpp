@@ -8,13 +8,11 @@
 #include "game/features/control_robot.h"
 #include "game/features/robot.h"
 #include "tests/game/play/panel_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
 
 namespace game::test {
 namespace {
-
-constexpr platform::PcKey kSpace{0x39, false};
-constexpr platform::PcKey kF1{0x3B, false};
 
 struct RobotTest : ::testing::Test {
   testsupport::TestDirectory directory;
@@ -235,7 +233,7 @@ TEST_F(EntranceTest, AHeldKeyHurriesTheAnnouncementAndIsDropped) {
 
   rig.base.muzix.SoundToggle = SOn;
   const uint64_t start = rig.now();
-  rig.base.machine.pressKey(start, kSpace, {}, 3'000'000);
+  rig.base.machine.pressKey(start, testsupport::keys::Space, {}, 3'000'000);
   rig.entrance.ControlRobot(false);
   // The arrival, the look-around, the turns and the panel keep their pace.
   EXPECT_LT(rig.now() - start, full * 2 / 3);
@@ -255,7 +253,7 @@ TEST_F(EntranceTest, AnExtendedKeyWaitingAtTheEndIsDroppedWhole) {
   // The key comes in the run's last wait, after everything that a key hurries.
   const uint64_t start = rig.now();
   const uint64_t keyAt = start + length - 20'000;
-  rig.base.machine.pressKey(keyAt, kF1);
+  rig.base.machine.pressKey(keyAt, testsupport::keys::F1);
   rig.entrance.ControlRobot(true);
   EXPECT_NEAR(rig.now() - start, length, 2) << "the key changed nothing before the end";
   ASSERT_GT(rig.now(), keyAt);

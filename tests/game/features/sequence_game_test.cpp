@@ -8,12 +8,13 @@
 #include "game/state/save_game_rec.h"
 #include "tests/game/features/bonus_rig.h"
 #include "tests/game/well/test_doubles.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr int kPerfectPoints = 320;
 
 // Notes of keys 1..5, the jingles and the phrases.
@@ -42,7 +43,9 @@ struct SequenceGameTest : ::testing::Test {
   SaveGameRec game;
   // Draws that make the sequence 1 2 3 4 5 1 2 3 4 5 ...
   ScriptedRandom draws{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
-  SequenceMemoryGame bonus{rig.gui, rig.base.font, game, draws};
+  SequenceMemoryGame bonus{rig.gui,        rig.base.machine, rig.base.graph, rig.base.kit,
+                           rig.base.muzix, rig.base.keys,    rig.base.font,  game,
+                           draws};
   int16_t points = kPerfectPoints, energy = -1;
 
   void SetUp() override {
@@ -133,8 +136,8 @@ TEST_F(SequenceGameTest, OnlyTheDigitsOneToFiveAnswer) {
   game.GLevel = 3;
   platform::HeadlessMachine& machine = rig.base.machine;
   machine.typeTextWhenWaiting("a09 6");
-  machine.typeWhenWaiting({0x48, true});   // an arrow: both of its halves are passed over
-  machine.typeWhenWaiting({0x3B, false});  // F1, scan code 59
+  machine.typeWhenWaiting({0x48, true});           // an arrow: both of its halves are passed over
+  machine.typeWhenWaiting(testsupport::keys::F1);  // scan code 59
   machine.typeTextWhenWaiting("1234");
   bonus.BrainGame2(points, energy, 4);
   EXPECT_EQ(points, 320);
@@ -200,14 +203,15 @@ TEST_F(SequenceGameTest, AnAnsweredKeyLightsForItsNote) {
     PanelRig r{directory.path()};
     r.base.muzix.SoundToggle = sound;
     ScriptedRandom keys{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3};
-    SequenceMemoryGame g{r.gui, r.base.font, game, keys};
+    SequenceMemoryGame g{r.gui,       r.base.machine, r.base.graph, r.base.kit, r.base.muzix,
+                         r.base.keys, r.base.font,    game,         keys};
     const LitPeriods lit(r);
     r.base.machine.typeTextWhenWaiting("1234");
     g.BrainGame2(points, energy, 4);
     ASSERT_EQ(lit.lengths.size(), 2u);
     // With the sound on the note's gap of 20 ms keeps the key lit a little longer.
-    EXPECT_NEAR(static_cast<double>(lit.lengths[1]), 2.0 * kTick + (sound == SOn ? 20'000 : 0),
-                1100.0);
+    EXPECT_NEAR(static_cast<double>(lit.lengths[1]),
+                2.0 * testsupport::kTick + (sound == SOn ? 20'000 : 0), 1100.0);
   }
 }
 
@@ -229,9 +233,10 @@ TEST_P(HoldTest, ShownKeysStayLitForTheNoteAndTheLevelsHoldTime) {
   const auto firstTurn = static_cast<size_t>(TurnLengths(SequenceMax(c.argument)).front());
   play(c.level, c.argument, std::string("123451").substr(0, firstTurn) + "5");
   ASSERT_FALSE(lit.lengths.empty());
-  EXPECT_NEAR(static_cast<double>(lit.lengths[0]), (2.0 + c.holdTicks) * kTick, 1100.0);
-  EXPECT_NEAR(static_cast<double>(lit.secondKeyAt - lit.starts[0]), (3.0 + c.holdTicks) * kTick,
-              1100.0)
+  EXPECT_NEAR(static_cast<double>(lit.lengths[0]), (2.0 + c.holdTicks) * testsupport::kTick,
+              1100.0);
+  EXPECT_NEAR(static_cast<double>(lit.secondKeyAt - lit.starts[0]),
+              (3.0 + c.holdTicks) * testsupport::kTick, 1100.0)
       << "a tick at rest before the next key";
   if (!c.soundOn) {
     for (const auto& tone : rig.base.machine.toneLog()) EXPECT_EQ(tone.hertz, 0u);

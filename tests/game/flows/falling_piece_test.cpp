@@ -9,8 +9,10 @@
 #include "game/sound/muzix.h"
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 #include "tests/support/tones.h"
 
 namespace game::test {
@@ -70,10 +72,6 @@ TEST(SpawnColumn, TheMiddleOfTheTopEdge) {
 
 // --- The loop on the screen of play
 
-constexpr uint64_t kTick = 54'925;
-constexpr platform::PcKey kEscape{0x01, false};
-constexpr platform::PcKey kLeft{0x4B, true};
-constexpr platform::PcKey kPageDown{0x51, true};
 constexpr int16_t kBar = 1;  // a vertical bar of four in column 1 of its box
 
 uint32_t TickOf(uint64_t micros) {
@@ -116,7 +114,7 @@ struct FallingPieceTest : ::testing::Test {
 };
 
 TEST_F(FallingPieceTest, AtDelay8APieceFallsARowEvery8TicksAnd15MsAboveTheWell) {
-  rig.base.machine.pressKey(rig.now() + 40 * kTick, kEscape);
+  rig.base.machine.pressKey(rig.now() + 40 * testsupport::kTick, testsupport::keys::Escape);
   const std::vector<Step> steps = stepsDuring([&] { falling.StartBlock(); });
 
   const auto from = [&](int16_t zy) {
@@ -148,8 +146,10 @@ TEST_F(FallingPieceTest, HoldingAKeyNeitherSlowsNorSpeedsTheFall) {
     other.start(15);
     other.game.keys.KBFast();
     const uint64_t start = other.now();
-    if (holding) other.base.machine.pressKey(start + 3 * kTick, kLeft, {}, 30 * kTick);
-    other.base.machine.pressKey(start + 40 * kTick, kEscape);
+    if (holding)
+      other.base.machine.pressKey(start + 3 * testsupport::kTick, testsupport::keys::Left, {},
+                                  30 * testsupport::kTick);
+    other.base.machine.pressKey(start + 40 * testsupport::kTick, testsupport::keys::Escape);
     std::vector<uint32_t> ticks;
     int16_t zy = other.s.ZY;
     const auto sampling = other.sampleEvery(100, [&] {
@@ -169,10 +169,10 @@ TEST_F(FallingPieceTest, HoldingAKeyNeitherSlowsNorSpeedsTheFall) {
 
 TEST_F(FallingPieceTest, APieceRestsOnlyAtAFallStepSoADroppedPieceStillSlides) {
   const uint64_t start = rig.now();
-  rig.base.machine.pressKey(start + 12 * kTick, kPageDown);
-  rig.base.machine.pressKey(start + 13 * kTick, kLeft);
-  rig.base.machine.pressKey(start + 14 * kTick, kLeft);
-  rig.base.machine.pressKey(start + 30 * kTick, kEscape);
+  rig.base.machine.pressKey(start + 12 * testsupport::kTick, testsupport::keys::PageDown);
+  rig.base.machine.pressKey(start + 13 * testsupport::kTick, testsupport::keys::Left);
+  rig.base.machine.pressKey(start + 14 * testsupport::kTick, testsupport::keys::Left);
+  rig.base.machine.pressKey(start + 30 * testsupport::kTick, testsupport::keys::Escape);
   rig.base.muzix.SoundToggle = SOn;
   falling.StartBlock();
 
@@ -220,11 +220,8 @@ TEST_F(FallingPieceTest, NewPieceSoundsByShapeAndShowsTheNextOneBesideTheRobot) 
   }
   // The preview of the next shape in yellow at (381, RY - 5), the last one gone.
   const auto previewed = [&](int x, int16_t shape, uint8_t colour) {
-    ZTType cells;
-    CurrZTType(s, cells, 0, 0, shape, 1);
-    const int n = s.CurrMaxBlk;
-    for (int i = 0; i < n; ++i) {
-      if (rig.pixel(x + 5 * cells[i].x + 2, rig.robot.RY - 5 + 5 * cells[i].y + 2) != colour) {
+    for (const Cell& c : CurrZTType(0, 0, shape, 1)) {
+      if (rig.pixel(x + 5 * c.x + 2, rig.robot.RY - 5 + 5 * c.y + 2) != colour) {
         return false;
       }
     }
@@ -256,8 +253,6 @@ TEST_F(FallingPieceTest, APieceBlockedAboveTheWellRestsThereAndTheNextOneEndsThe
 
 // --- The window's focus
 
-constexpr platform::PcKey kX{0x2D, false};
-
 TEST_F(FallingPieceTest, LosingTheFocusWhileAPieceFallsPressesThePlayersPauseKeyOnce) {
   // The player's pause key is X here; P is nothing.
   s.ZGame.KeyDef.KDPause = KDStrType("X");
@@ -274,15 +269,17 @@ TEST_F(FallingPieceTest, LosingTheFocusWhileAPieceFallsPressesThePlayersPauseKey
     run.start(15);
     auto& machine = run.base.machine;
     const uint64_t start = run.now();
-    const auto at = [&](int ticks) { return start + static_cast<uint64_t>(ticks) * kTick; };
-    if (c.playerPausesAt >= 0) machine.pressKey(at(c.playerPausesAt), kX);
+    const auto at = [&](int ticks) {
+      return start + static_cast<uint64_t>(ticks) * testsupport::kTick;
+    };
+    if (c.playerPausesAt >= 0) machine.pressKey(at(c.playerPausesAt), testsupport::keys::X);
     machine.schedule({.atMicros = at(c.lostAt), .kind = platform::ScriptedInput::Kind::FocusLost});
     machine.schedule({.atMicros = at(80), .kind = platform::ScriptedInput::Kind::FocusGained});
-    machine.pressKey(at(120), kLeft);  // ends the pause, and is dropped
-    machine.pressKey(at(130), kEscape);
+    machine.pressKey(at(120), testsupport::keys::Left);  // ends the pause, and is dropped
+    machine.pressKey(at(130), testsupport::keys::Escape);
     std::vector<int16_t> rows;
     bool boxShown = false;
-    const auto sampling = run.sampleEvery(kTick, [&] {
+    const auto sampling = run.sampleEvery(testsupport::kTick, [&] {
       rows.push_back(run.s.ZY);
       boxShown = boxShown || run.showsText(148, 156, "  GAME PAUSED", 14, 0);
     });
@@ -306,11 +303,11 @@ TEST_F(FallingPieceTest, AFocusLostWhereNoPieceFallsPausesTheNextPieceThatFalls)
   rig.base.machine.delay(100);
   EXPECT_FALSE(rig.game.keys.KeyPressed());
   const uint64_t start = rig.now();
-  machine.pressKey(start + 100 * kTick, kLeft);
-  machine.pressKey(start + 110 * kTick, kEscape);
+  machine.pressKey(start + 100 * testsupport::kTick, testsupport::keys::Left);
+  machine.pressKey(start + 110 * testsupport::kTick, testsupport::keys::Escape);
   const std::vector<Step> steps = stepsDuring([&] { falling.StartBlock(); });
   ASSERT_FALSE(steps.empty());
-  EXPECT_LT(steps.back().at, start + 10 * kTick) << "paused at once, not to fall on";
+  EXPECT_LT(steps.back().at, start + 10 * testsupport::kTick) << "paused at once, not to fall on";
   EXPECT_EQ(s.ZX, SpawnColumn(15));
 }
 

@@ -11,6 +11,7 @@
 #include "game/flows/piece.h"
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
+#include "tests/support/ticks.h"
 
 // What a player sees and hears of play, in order and in time: the fall and
 // rest of a piece, the end of a game, the keys of play, the row check and
@@ -189,11 +190,11 @@ TEST_F(FlowTimeline, TheSoundKeySaysSoWithTheRobotFacingLeft) {
 }
 
 TEST_F(FlowTimeline, ThePauseBlinksBetweenTheRobotsPoses) {
-  constexpr uint64_t kTick = 54'925;
   placeBar(10);
   // A key in the third blink.
-  const uint64_t paused = rig.now() + 3 * 7 * kTick + 400'000;
-  rig.base.machine.pressKey(paused + 2 * 26 * kTick + 7 * kTick, {0x39, false});
+  const uint64_t paused = rig.now() + 3 * 7 * testsupport::kTick + 400'000;
+  rig.base.machine.pressKey(paused + 2 * 26 * testsupport::kTick + 7 * testsupport::kTick,
+                            {0x39, false});
   record();
   press('p', 0x19);
   const Rows on = Text(148, 156, 14, "  GAME PAUSED"), off = Text(148, 156, 0, "  GAME PAUSED");

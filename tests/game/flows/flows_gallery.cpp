@@ -6,12 +6,12 @@
 #include "game/records/key_def.h"
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
+#include "tests/support/pc_keys.h"
 
 namespace game::test {
 
 namespace {
 
-constexpr platform::PcKey kLeft{0x4B, true};
 constexpr uint64_t kPauseLook = 2'000'000;  // the robot's poses are done, the text is on
 constexpr uint8_t kYellow = 14;
 
@@ -68,7 +68,7 @@ bool WriteFlowsGallery(const std::filesystem::path& directory,
     setUpGame(rig);
     rig.at(rig.now() + kPauseLook, [&] {
       written &= rig.base.machine.savePng(directory / "pause_box.png");
-      rig.base.machine.pressKey(rig.now(), kLeft);
+      rig.base.machine.pressKey(rig.now(), testsupport::keys::Left);
     });
     rig.base.machine.keyboard().store({'P', 0x19});
     char key = ' ';

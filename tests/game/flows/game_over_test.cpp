@@ -14,15 +14,15 @@
 #include "game/well/level.h"
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
 constexpr const char* kPlayer = "TESTER";
 constexpr const char* kSaveFile = "TESTER.SAV";
-constexpr uint64_t kTick = 54'925;
-constexpr platform::PcKey kEscape{0x01, false};
 
 // A game at level 3 whose next piece, the bar of column 7, finds its place
 // taken: a block in hidden row -2.
@@ -60,7 +60,7 @@ struct GameEndTest : ::testing::Test {
     return decodeRecord<SaveGameRec>(*bytes);
   }
   std::vector<PlayerInfo> scoresOf(std::string_view name) {
-    ScoreB table(rig.gui, rig.base.font, rig.dos);
+    ScoreB table(rig.base.messages, rig.dos);
     table.LoadScore();
     std::vector<PlayerInfo> found;
     for (const PlayerInfo& entry : table.ScoreData) {
@@ -149,7 +149,7 @@ TEST_F(GameEndTest, EscapeSavesTheGameWithTheWellWithoutTheFallingPiece) {
   s.GlbDelay = s.BlockDelay = 20;  // the piece is still on its way when Escape comes
   rig.fillRow(23, 6, {2});
   const BoardType well = s.Board;
-  rig.base.machine.pressKey(rig.now() + 30 * kTick, kEscape);
+  rig.base.machine.pressKey(rig.now() + 30 * testsupport::kTick, testsupport::keys::Escape);
   rig.game.fallingPiece.StartBlock();
 
   EXPECT_TRUE(s.Escaped);
@@ -168,7 +168,7 @@ TEST_F(GameEndTest, ASaveThatCannotBeWrittenIsToldAndTheOldFileStays) {
   const SaveGameRec start = saveLevelStart();
   rig.base.machine.faults().writesRefused = true;
   rig.base.muzix.SoundToggle = SOn;
-  rig.base.machine.pressKey(rig.now() + 10 * kTick, kEscape);
+  rig.base.machine.pressKey(rig.now() + 10 * testsupport::kTick, testsupport::keys::Escape);
   rig.base.machine.typeTextWhenWaiting("\r");  // after "NOT SAVED!"
   const size_t mark = rig.toneMark();
   rig.game.fallingPiece.StartBlock();
@@ -187,7 +187,7 @@ TEST_F(GameEndTest, ASaveThatCannotBeWrittenIsToldAndTheOldFileStays) {
 
 TEST_F(GameEndTest, EscapeInAShortGameSavesNothing) {
   s.ZorvRegGame = false;
-  rig.base.machine.pressKey(rig.now() + 10 * kTick, kEscape);
+  rig.base.machine.pressKey(rig.now() + 10 * testsupport::kTick, testsupport::keys::Escape);
   rig.game.fallingPiece.StartBlock();
   EXPECT_TRUE(s.Escaped);
   EXPECT_FALSE(rig.dos.fileExists(kSaveFile));

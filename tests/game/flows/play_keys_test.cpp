@@ -13,21 +13,12 @@
 #include "game/well/well.h"
 #include "tests/game/flows/play_rig.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
 // --- Key code strings and the table
-
-TEST(KeyCodeString, UpperCaseCharactersAndTheScanCodesOfExtendedKeys) {
-  EXPECT_EQ(KeyCodeString('s', 's'), "S");
-  EXPECT_EQ(KeyCodeString('S', 'S'), "S");
-  EXPECT_EQ(KeyCodeString('1', '1'), "1");
-  EXPECT_EQ(KeyCodeString(0, 'K'), "~K");
-  EXPECT_EQ(KeyCodeString(0, ';'), "~;");
-  EXPECT_EQ(KeyCodeString('\x1B', '\x1B'), "\x1B");
-  EXPECT_EQ(KeyCodeString('\xF7', '\xF7'), "\xF7") << "only a..z change case";
-}
 
 TEST(BoundAction, TheDefaultKeys) {
   KeyDefRec keys;
@@ -60,7 +51,36 @@ TEST(BoundAction, TheFirstMatchInTheTablesOrderWins) {
   EXPECT_EQ(BoundAction(keys, "\x1B"), PlayAction::PauseGame);
   // A definition in lower case never matches.
   keys.KDLeft = KDStrType("a");
-  EXPECT_EQ(BoundAction(keys, KeyCodeString('a', 'a')), std::nullopt);
+  EXPECT_EQ(BoundAction(keys, KDStrType::Of({'a', 0x1E}).text()), std::nullopt);
+}
+
+TEST(PlayKeyTableOf, EachActionGetsTheKeystrokeOfItsOwnKey) {
+  KeyDefRec keys;
+  ResetKeyDef(keys);
+  keys.KDLeft = KDStrType("A");
+  keys.KDSound = KDStrType("a");  // no keystroke gives it
+  const platform::PlayKeyTable table = PlayKeyTableOf(keys);
+  using enum PlayAction;
+  const std::vector<std::pair<PlayAction, std::optional<platform::Keystroke>>> expected{
+      {MoveLeft, platform::Keystroke{'a', 0}},
+      {MoveRight, platform::Keystroke{0, 0x4D}},
+      {StepDown, platform::Keystroke{0, 0x50}},
+      {DropPiece, platform::Keystroke{0, 0x51}},
+      {RotatePiece, platform::Keystroke{' ', 0}},
+      {BoostPiece, platform::Keystroke{0, 0x48}},
+      {BankPiece, platform::Keystroke{0, 0x47}},
+      {ToggleGrid, platform::Keystroke{0, 0x49}},
+      {ToggleSound, std::nullopt},
+      {PauseGame, platform::Keystroke{'p', 0}},
+      {FireWipeBomb, platform::Keystroke{'1', 0}},
+      {FireSuperBomb, platform::Keystroke{'3', 0}},
+      {MatchBomb, platform::Keystroke{'2', 0}},
+      {LeaveGame, platform::Keystroke{0x1B, 0}},
+      {Help, platform::Keystroke{0, 0x3B}},
+  };
+  for (const auto& [action, keystroke] : expected) {
+    EXPECT_EQ(table[action], keystroke) << static_cast<int>(action);
+  }
 }
 
 // --- The keys on the screen of play
@@ -71,7 +91,6 @@ constexpr int16_t kTee = 3;   // three across row 1 and one below the middle
 constexpr uint8_t kLeftScan = 0x4B, kDownScan = 0x50, kPageDownScan = 0x51, kUpScan = 0x48,
                   kHomeScan = 0x47, kKeypad5Scan = 0x4C;
 constexpr BlkNumType kPieceColour = 3, kWallColour = 6;
-constexpr uint64_t kTickMicros = 54'925;
 const std::vector<uint32_t> kRefusal{NoteTable[Muzix::D1], NoteTable[Muzix::C1], 0};
 const std::vector<uint32_t> kMissing{NoteTable[Muzix::C2], NoteTable[Muzix::E2], 0};
 
@@ -135,10 +154,10 @@ struct KeysTest : ::testing::Test {
     return cells;
   }
   std::set<std::pair<int, int>> cellsOf(int16_t shape, int16_t x, int16_t y, int16_t phase) {
-    ZTType q;
-    CurrZTType(s, q, x, y, shape, static_cast<PhaseType>(phase));
     std::set<std::pair<int, int>> cells;
-    for (int i = 0; i < s.CurrMaxBlk; ++i) cells.insert({q[i].x, q[i].y});
+    for (const Cell& c : CurrZTType(x, y, shape, static_cast<PhaseType>(phase))) {
+      cells.insert({c.x, c.y});
+    }
     return cells;
   }
 };
@@ -422,8 +441,9 @@ TEST_F(KeysTest, TheHiddenDebugKeys) {
 }
 
 TEST_F(KeysTest, TheDebugPairIsASetting) {
-  PlayKeys other(rig.gui, s, rig.base.random, rig.well, rig.panel, rig.robot, rig.game.bombs,
-                 rig.game.screens, rig.game.SB, rig.game.currentGameSave, rig.game.GMSG,
+  PlayKeys other(rig.gui, rig.base.machine, rig.base.graph, rig.base.muzix, rig.base.keys, s,
+                 rig.base.random, rig.well, rig.panel, rig.robot, rig.game.bombs, rig.game.screens,
+                 rig.game.SB, rig.game.currentGameSave, rig.game.GMSG,
                  DebugSwitchKeys{.first = '!', .second = '?'});
   place(kBar, 3, 5);
   rig.base.machine.typeTextWhenWaiting("?");
@@ -439,7 +459,7 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
   place(kBar, 3, 5);
   const std::vector<uint8_t> before = rig.base.screen();
   const uint64_t start = rig.now();
-  rig.base.machine.pressKey(start + 200 * kTickMicros, {kLeftScan, true});
+  rig.base.machine.pressKey(start + 200 * testsupport::kTick, {kLeftScan, true});
   bool boxShown = false;
   std::vector<uint32_t> blinks;  // the ticks at which the text came and went
   {
@@ -451,7 +471,7 @@ TEST_F(KeysTest, PauseBlinksItsBoxUntilAKeyWhichIsThenDropped) {
     press('p', 0x19);
   }
   EXPECT_TRUE(boxShown);
-  EXPECT_GE(rig.now(), start + 200 * kTickMicros);
+  EXPECT_GE(rig.now(), start + 200 * testsupport::kTick);
   ASSERT_GE(blinks.size(), 5u);
   for (size_t i = 1; i + 1 < blinks.size(); ++i) {
     EXPECT_EQ(blinks[i] - blinks[i - 1], i % 2 == 1 ? 19u : 7u) << i;
@@ -466,7 +486,7 @@ TEST_F(KeysTest, WaitTicksOrKeyEndsAtTheFirstKeyAndLeavesIt) {
   const uint32_t start = rig.base.machine.biosTicks();
   keys.WaitTicksOrKey(5);
   EXPECT_EQ(rig.base.machine.biosTicks() - start, 5u);
-  rig.base.machine.pressKey(rig.now() + 2 * kTickMicros, {0x1E, false});
+  rig.base.machine.pressKey(rig.now() + 2 * testsupport::kTick, {0x1E, false});
   const uint32_t second = rig.base.machine.biosTicks();
   keys.WaitTicksOrKey(20);
   EXPECT_LE(rig.base.machine.biosTicks() - second, 3u);

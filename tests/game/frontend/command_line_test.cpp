@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 
 namespace game {
 namespace {

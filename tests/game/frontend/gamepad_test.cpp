@@ -7,7 +7,7 @@
 
 #include "game/flows/falling_piece.h"
 #include "game/records/key_def.h"
-#include "platform/sdl/sdl_gamepads.h"
+#include "platform/sdl/private/sdl_gamepads.h"
 #include "tests/game/flows/play_rig.h"
 #include "tests/game/toolkit/gui_test_rig.h"
 #include "tests/support/test_directory.h"

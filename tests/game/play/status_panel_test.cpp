@@ -10,11 +10,11 @@
 #include "game/play/status_panel.h"
 #include "tests/game/play/panel_rig.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr platform::PcKey kSpace{0x39, false};
 
 struct PanelTest : ::testing::Test {
@@ -355,7 +355,7 @@ TEST_F(PanelTest, FlashShowsItsBoxForTwelveTicksAndRestoresTheScreen) {
   const uint64_t start = rig.now();
   rig.panel.Flash(200, 160, 180, "Bank", "Full");
   EXPECT_TRUE(boxShown);
-  EXPECT_GE(rig.now() - start, 12 * kTick);
+  EXPECT_GE(rig.now() - start, 12 * testsupport::kTick);
   EXPECT_TRUE(heard(NoteTable[19]));
   EXPECT_TRUE(heard(NoteTable[22]));
   EXPECT_EQ(rig.base.screen(), before);
@@ -418,7 +418,7 @@ TEST_F(PanelTest, DrawArrowBlinksThenShowsTheLegend) {
   rig.panel.DrawArrow(true, 100, 100);
   const auto& log = rig.base.machine.toneLog();
   EXPECT_EQ(std::ranges::count_if(log, [](const auto& t) { return t.hertz == 500; }), 4);
-  EXPECT_GE(rig.now() - start, 15 * kTick);
+  EXPECT_GE(rig.now() - start, 15 * testsupport::kTick);
   EXPECT_TRUE(rig.showsText(100, 110, "\x18", 15, 0));
   EXPECT_TRUE(rig.showsText(100, 120, "\x19", 15, 0));
   EXPECT_TRUE(rig.showsText(110, 110, "Move", 15, 0));

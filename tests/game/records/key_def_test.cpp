@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "tests/game/records/records_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
 
 namespace game {
 namespace {
 
-using test::kDownArrow;
-using test::kF1;
-using test::kLeftArrow;
 using test::RecordsRig;
 using test::TextMismatches;
 using Screen = std::vector<uint8_t>;
@@ -34,7 +32,7 @@ class KeyDefTest : public ::testing::Test {
   }
 
   void answerYes() {
-    rig.machine.typeWhenWaiting(kDownArrow);
+    rig.machine.typeWhenWaiting(testsupport::keys::Down);
     rig.machine.typeTextWhenWaiting("\r");
   }
   // Thirteen ordinary keys, one per action.
@@ -101,12 +99,12 @@ TEST_F(KeyDefTest, EachKeyIsStoredAsItsCodeAndTildeIsRefused) {
   rig.muzix.SoundToggle = SOn;
   keys.KDChanged = true;
   answerYes();
-  rig.machine.typeWhenWaiting(kLeftArrow);  // left
-  rig.machine.typeTextWhenWaiting("a");     // right
-  rig.machine.typeWhenWaiting(kF1);         // down
-  rig.machine.typeTextWhenWaiting("\x1b");  // rotate: Escape is a key like any other
-  rig.machine.typeTextWhenWaiting("\r");    // drop
-  rig.machine.typeTextWhenWaiting("~b");    // bank, after the refused tilde
+  rig.machine.typeWhenWaiting(testsupport::keys::Left);  // left
+  rig.machine.typeTextWhenWaiting("a");                  // right
+  rig.machine.typeWhenWaiting(testsupport::keys::F1);    // down
+  rig.machine.typeTextWhenWaiting("\x1b");               // rotate: Escape is a key like any other
+  rig.machine.typeTextWhenWaiting("\r");                 // drop
+  rig.machine.typeTextWhenWaiting("~b");                 // bank, after the refused tilde
   rig.machine.typeTextWhenWaiting("1xcdefg\r");
   rig.keyDialog.DefineUserKey(keys);
   const Code typed[] = {
@@ -193,7 +191,7 @@ TEST_F(KeyDefTest, TheAnswerIsTheLastCharacterThatStoodInTheField) {
     RecordsRig fresh(dir.path());
     fresh.muzix.SoundToggle = SOff;
     fresh.machine.setTimeLimit(600'000'000);
-    fresh.machine.typeWhenWaiting(kDownArrow);
+    fresh.machine.typeWhenWaiting(testsupport::keys::Down);
     fresh.machine.typeTextWhenWaiting("\r");
     fresh.machine.typeTextWhenWaiting("abcdefghijklm");
     fresh.machine.typeTextWhenWaiting(c.answer);

@@ -54,7 +54,7 @@ TEST_F(RecordMessagesTest, ASaveThatFailsSaysNotSavedInItsWindow) {
   ASSERT_FALSE(rig.saves.SaveGame(current));
   rig.machine.whenWaiting([&] { shot = rig.screen(); });
   rig.machine.typeTextWhenWaiting(" ");
-  SayNotSaved(rig.gui, rig.font);
+  rig.messages.SayNotSaved();
   verif.Close();
   // Verif's client area starts at (239, 173); the message is on the third line.
   ASSERT_FALSE(shot.empty());
@@ -69,7 +69,7 @@ TEST_F(RecordMessagesTest, ADamagedSaveIsToldInInfoA) {
   InitInfoA(InfoA);
   rig.machine.whenWaiting([&] { shot = rig.screen(); });
   rig.machine.typeTextWhenWaiting(" ");
-  SaySaveDamaged(rig.gui, rig.font, InfoA);
+  rig.messages.SaySaveDamaged(InfoA);
   ASSERT_FALSE(shot.empty());
   EXPECT_EQ(TextMismatches(shot, 164, 154, "  Saved game is damaged!", 14, 0), 0);
   EXPECT_EQ(TextMismatches(shot, 164, 164, "  Can't continue!", 14, 0), 0);

@@ -13,6 +13,7 @@
 #include "game/records/score_b.h"
 #include "game/records/user_scr.h"
 #include "tests/game/toolkit/gui_test_rig.h"
+#include "tests/support/pc_keys.h"
 
 namespace game::test {
 
@@ -21,10 +22,10 @@ struct RecordsRig : GuiRig {
   explicit RecordsRig(const std::filesystem::path& directory) : GuiRig(directory) {}
 
   std::ostringstream complaints;  // standard error's plain lines
-  UserScr users{gui, font, menus, dos, console, complaints};
+  UserScr users{gui, machine, graph, muzix, keys, font, namePage, menus, dos, console, complaints};
   ZSaveG saves{dos, users.UserName};
-  ScoreB scores{gui, font, dos};
-  KeyDefinition keyDialog{gui, font, menus};
+  ScoreB scores{messages, dos};
+  KeyDefinition keyDialog{gui, graph, muzix, keys, font, menus};
 };
 
 inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
@@ -39,8 +40,5 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
 }
 
 // Keys of the grey cursor block and the function keys.
-inline constexpr platform::PcKey kLeftArrow{0x4B, true};
-inline constexpr platform::PcKey kDownArrow{0x50, true};
-inline constexpr platform::PcKey kF1{0x3B, false};
 
 }  // namespace game::test

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   using namespace game;
   test::RecordsRig rig(argv[1]);
   NoDisplay display;
-  ScoreObj shortGame(rig.gui, rig.font, rig.dos, display, "SG.HS1");
+  ScoreObj shortGame(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, display, "SG.HS1");
   rig.users.UserName = "KILL";
   const auto first = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
   const unsigned long count = argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0;

@@ -339,7 +339,7 @@ class NullDisplay final : public ScoreObjDisplay {
 
 TEST_F(ScoreFileTest, AShortGameTableReadsAsFarAsItsFileReaches) {
   NullDisplay display;
-  ScoreObj table(rig.gui, rig.font, rig.dos, display, "SG.HS1");
+  ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, display, "SG.HS1");
   table.Load();
   EXPECT_EQ(table.SData, BlankScoreTable()) << "no file";
   const ScoreBType full = TableOf({{"ONE", 3}, {"TWO", 2}, {"SIX", 1}});
@@ -358,7 +358,7 @@ TEST_F(ScoreFileTest, AShortGameTableReadsAsFarAsItsFileReaches) {
 
 TEST_F(ScoreFileTest, TheShortGameNameDialogEntersTheResult) {
   NullDisplay display;
-  ScoreObj table(rig.gui, rig.font, rig.dos, display, "SG.HS2");
+  ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, display, "SG.HS2");
   rig.machine.typeTextWhenWaiting("Bob\r");
   EXPECT_EQ(table.Insert(1002, 450), 1);
   EXPECT_EQ(table.sName, "Bob");
@@ -374,7 +374,7 @@ TEST_F(ScoreFileTest, TheShortGameNameDialogEntersTheResult) {
 TEST_F(ScoreFileTest, AnInvalidNameIsRefusedWithItsOwnToneAndOfferedAgain) {
   rig.muzix.SoundToggle = SOn;
   NullDisplay display;
-  ScoreObj table(rig.gui, rig.font, rig.dos, display, "SG.HS1");
+  ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, display, "SG.HS1");
   std::vector<uint8_t> message;
   rig.machine.onTone = [&](const platform::ToneChange& t) {
     if (t.hertz == 3000) message = rig.screen();
@@ -400,7 +400,7 @@ TEST_F(ScoreFileTest, AnInvalidNameIsRefusedWithItsOwnToneAndOfferedAgain) {
 TEST_F(ScoreFileTest, ACancelledNameDialogWritesNothing) {
   NullDisplay display;
   for (const char* typed : {"Bob\x1b", "\r"}) {
-    ScoreObj table(rig.gui, rig.font, rig.dos, display, "SG.HS3");
+    ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, display, "SG.HS3");
     rig.machine.typeTextWhenWaiting(typed);
     EXPECT_EQ(table.Insert(1003, 100), -1);
     EXPECT_FALSE(std::filesystem::exists(path("SG.HS3")));

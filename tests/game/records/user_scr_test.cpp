@@ -10,14 +10,15 @@
 #include "platform/machine/program_exit.h"
 #include "tests/game/game_timeline.h"
 #include "tests/game/records/records_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 #include "tests/support/tones.h"
 
 namespace game {
 namespace {
 
 using test::FileBytes;
-using test::kDownArrow;
 using test::RecordsRig;
 using test::TextMismatches;
 using test::WriteBytes;
@@ -148,7 +149,7 @@ class PlayerNameTest : public ::testing::Test {
     return {bytes.begin(), bytes.end()};
   }
   void answer(int choice) {
-    for (int i = 1; i < choice; ++i) rig.machine.typeWhenWaiting(kDownArrow);
+    for (int i = 1; i < choice; ++i) rig.machine.typeWhenWaiting(testsupport::keys::Down);
     rig.machine.typeTextWhenWaiting("\r");
   }
 

@@ -18,7 +18,8 @@ bool WriteEndScreenGallery(const std::filesystem::path& directory,
   rig.s.GameIconX = 16;
   rig.well.InitGameWin();
   PascalRandom landings{5};
-  EndScreen screen{rig.gui, rig.base.font, rig.robot, landings};
+  EndScreen screen{rig.gui,       rig.base.machine, rig.base.graph, rig.base.kit, rig.base.muzix,
+                   rig.base.keys, rig.base.font,    rig.robot,      landings};
   // The robots in the middle of their jumps, then the note.
   WatchUntil(rig, 3 * kSecond, [&] {
     written &= rig.base.machine.savePng(directory / "end_screen.png");

@@ -12,11 +12,11 @@
 #include "tests/game/screens/end_screen_gallery.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
 
-constexpr uint64_t kTick = 54'925;  // microseconds of a clock tick, about
 constexpr uint64_t kSecond = 1'000'000;
 constexpr int kLeftRobot = 188, kRightRobot = 419, kRobotTop = 25;
 
@@ -38,7 +38,8 @@ struct EndScreenTest : ::testing::Test {
   PanelRig rig{directory.path()};
   testsupport::ScriptedRandom landings =
       testsupport::ScriptedRandom::Always(0);  // every jump lands standing
-  EndScreen screen{rig.gui, rig.base.font, rig.robot, landings};
+  EndScreen screen{rig.gui,       rig.base.machine, rig.base.graph, rig.base.kit, rig.base.muzix,
+                   rig.base.keys, rig.base.font,    rig.robot,      landings};
   std::vector<uint8_t> gameScreen;
 
   void SetUp() override {
@@ -157,7 +158,7 @@ TEST_F(EndScreenTest, TheFanfareHoldsItsNotesOn) {
     const auto& tone = second[static_cast<ptrdiff_t>(i)];
     EXPECT_EQ(tone.hertz, expected[i].hertz) << i;
     EXPECT_NEAR(static_cast<double>(second[static_cast<ptrdiff_t>(i) + 1].atMicros - tone.atMicros),
-                expected[i].ticks * kTick, 1000.0)
+                expected[i].ticks * testsupport::kTick, 1000.0)
         << i;
   }
   EXPECT_EQ(second[std::size(expected)].hertz, 0u) << "silence after the last note";
@@ -193,10 +194,12 @@ TEST_F(EndScreenTest, RobotsJumpInTurnWithThumpsHeardEvenWithTheSoundOff) {
     EXPECT_EQ(changes[i].colour, PoseColour(poses[i % 3])) << i;
   }
   for (size_t jump = 0; jump < thumps.size(); ++jump) {
-    EXPECT_NEAR(static_cast<double>(thumps[jump] - changes[3 * jump].at), 2.0 * kTick, 1000.0);
-    EXPECT_NEAR(static_cast<double>(softThumps[jump] - thumps[jump]), 6.0 * kTick, 1000.0);
-    EXPECT_NEAR(static_cast<double>(changes[3 * jump + 2].at - softThumps[jump]), 1.0 * kTick,
+    EXPECT_NEAR(static_cast<double>(thumps[jump] - changes[3 * jump].at), 2.0 * testsupport::kTick,
                 1000.0);
+    EXPECT_NEAR(static_cast<double>(softThumps[jump] - thumps[jump]), 6.0 * testsupport::kTick,
+                1000.0);
+    EXPECT_NEAR(static_cast<double>(changes[3 * jump + 2].at - softThumps[jump]),
+                1.0 * testsupport::kTick, 1000.0);
   }
   for (const auto& t : machine().toneLog()) {
     EXPECT_TRUE(t.hertz == 0 || t.hertz == 40 || t.hertz == 20) << t.hertz;
@@ -205,7 +208,8 @@ TEST_F(EndScreenTest, RobotsJumpInTurnWithThumpsHeardEvenWithTheSoundOff) {
 
 TEST_F(EndScreenTest, ARobotCanLandInTheAir) {
   testsupport::ScriptedRandom inTheAir = testsupport::ScriptedRandom::Always(1);
-  EndScreen airborne{rig.gui, rig.base.font, rig.robot, inTheAir};
+  EndScreen airborne{rig.gui,       rig.base.machine, rig.base.graph, rig.base.kit, rig.base.muzix,
+                     rig.base.keys, rig.base.font,    rig.robot,      inTheAir};
   rig.base.muzix.SoundToggle = SOff;
   PressKeys(machine(), 3 * kSecond, " ", 0);
   machine().typeTextWhenWaiting(" ");
@@ -260,7 +264,7 @@ TEST_F(EndScreenTest, AKeyInTheNotesFirstTicksEndsItAtOnce) {
   });
   screen.EndScr("Zorvant");
   ASSERT_NE(keyAt, 0u);
-  EXPECT_LT(rig.now() - keyAt, 5 * kTick) << "the key is the one read";
+  EXPECT_LT(rig.now() - keyAt, 5 * testsupport::kTick) << "the key is the one read";
 }
 
 TEST_F(EndScreenTest, AnExtendedKeyEndsTheJumpsWholeAndTheNoteStillWaits) {

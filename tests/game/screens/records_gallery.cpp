@@ -7,6 +7,7 @@
 #include "game/state/record_codec.h"
 #include "platform/machine/program_exit.h"
 #include "tests/game/screens/score_list_rig.h"
+#include "tests/support/pc_keys.h"
 
 namespace game::test {
 
@@ -72,7 +73,7 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
     ScoreListRig rig(files.path());
     rig.muzix.SoundToggle = SOff;
     rig.paintPattern();
-    rig.machine.typeWhenWaiting(kDownArrow);
+    rig.machine.typeWhenWaiting(testsupport::keys::Down);
     rig.machine.typeTextWhenWaiting("\r");
     // The first prompt, once the menu has gone.
     std::function<void()> watch = [&] {
@@ -98,7 +99,7 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
         taken = true;
       }
     };
-    rig.machine.typeWhenWaiting(kDownArrow);
+    rig.machine.typeWhenWaiting(testsupport::keys::Down);
     rig.machine.typeTextWhenWaiting("\r\b\b\bBob.Jr\r\x1b");
     rig.users.ContinueUserInfo();
     written &= taken;
@@ -118,7 +119,7 @@ bool WriteRecordsGallery(const std::filesystem::path& directory) {
   {
     ScoreListRig rig(files.path());
     rig.muzix.SoundToggle = SOff;
-    ScoreObj table(rig.gui, rig.font, rig.dos, rig.lists, "SG.HS1");
+    ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, rig.lists, "SG.HS1");
     table.SData = FullTable();
     for (PlayerInfo& entry : table.SData) entry.Level = 1001;
     table.Save();

@@ -19,7 +19,7 @@ struct ScoreListRig : RecordsRig {
 
   GameState state;
   Obj3DWindowHead InfoWin{gui};
-  ScoreLists lists{gui, font, state, scores, users.UserName, InfoWin};
+  ScoreLists lists{gui, graph, muzix, keys, hams, font, state, scores, users.UserName, InfoWin};
 };
 
 // Pictures of the key dialog, the player's name dialog refusing a name, a

@@ -180,7 +180,7 @@ TEST_F(ScoreListTest, ADamagedTableIsReportedOverTheListWhichThenShowsBlank) {
 }
 
 TEST_F(ScoreListTest, TheShortGameListShowsItsTableAndHissesUntilAKey) {
-  ScoreObj table(rig.gui, rig.font, rig.dos, rig.lists, "SG.HS1");
+  ScoreObj table(rig.gui, rig.machine, rig.muzix, rig.namePage, rig.dos, rig.lists, "SG.HS1");
   table.SData[0] = {"Bob", 1001, 500, {2024, 2, 29}};
   table.SData[1] = {"ZORV", 23, 400, {2024, 3, 1}};
   ASSERT_TRUE(table.Save());

@@ -42,7 +42,8 @@ struct ScreensRig : PictureRig {
 
   RecordingWell well{*this};
   GameState& state = game.state;
-  InfoScreens screens{gui, font, state, random, game.worx, well};
+  InfoScreens screens{gui,  machine, graph, kit,    muzix,     keys,
+                      hams, font,    state, random, game.worx, well};
 };
 
 // Pictures of the two help pages, the about box, the ordering box and the

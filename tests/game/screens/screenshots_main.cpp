@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/host/picture_scaler.h"
 #include "platform/machine/frame.h"
-#include "platform/sdl/picture_scaler.h"
 
 namespace {
 

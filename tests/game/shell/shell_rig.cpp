@@ -12,6 +12,7 @@
 #include "game/state/record_codec.h"
 #include "game/well/well.h"
 #include "platform/machine/program_exit.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint64_t kTickMicros = 54'925;
 constexpr uint64_t kPressPeriodMicros = 100'000;
 constexpr uint64_t kTimeLimitMicros = 4ull * 3600 * 1'000'000;  // four hours of play
 
@@ -87,7 +87,7 @@ void ShellRig::stopAtWait(int n) {
 }
 
 void ShellRig::whenFalling(std::function<void()> work) {
-  after(kTickMicros, [this, work = std::move(work)]() mutable {
+  after(testsupport::kTick, [this, work = std::move(work)]() mutable {
     if (game.fallingPiece.Falling()) return work();
     whenFalling(std::move(work));
   });

@@ -26,6 +26,7 @@
 #include "tests/game/shell/x_window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/ticks.h"
 
 namespace game::test {
 namespace {
@@ -36,7 +37,6 @@ using testsupport::ChildProcess;
 
 const fs::path kBuild = ZORVANT_BUILD_DIR;
 constexpr int kRate = 48'000;
-constexpr double kTickMicros = 65'536.0 * 1e6 / 1'193'182.0;
 // The click's notes, as the game's note table has them.
 const double kC6 = NoteTable[Muzix::C6], kE6 = NoteTable[Muzix::E6];
 constexpr uint8_t kReturnKey = 0x1C, kDownKey = 0x50;
@@ -224,7 +224,8 @@ TEST(SoundServer, TheMenuTuneAndTheSoundItemsClicksArriveAndTheGameFallsSilent) 
     SCOPED_TRACE("click " + std::to_string(e6s.size() + 1));
     const auto e6 = NoteIn(sound, from, sound.samples.size(), kE6, 20'000);
     ASSERT_TRUE(e6) << "no E6";
-    EXPECT_NEAR(e6->length(sound), kTickMicros - kGap, 3'000) << "E6 to the tick's end";
+    EXPECT_NEAR(e6->length(sound), testsupport::kTickMicrosExact - kGap, 3'000)
+        << "E6 to the tick's end";
     const size_t gapFrom = e6->from - sound.at(kGap);
     EXPECT_FALSE(NoteIn(sound, gapFrom + kStep, e6->from - kStep, kE6, 0) ||
                  NoteIn(sound, gapFrom + kStep, e6->from - kStep, kC6, 0))
@@ -232,7 +233,7 @@ TEST(SoundServer, TheMenuTuneAndTheSoundItemsClicksArriveAndTheGameFallsSilent) 
     if (!e6s.empty()) {
       EXPECT_LT(sound.rms(gapFrom + 2 * kStep, sound.at(kGap) - 4 * kStep), kQuiet);
       // The C6 sounds from the key to the tick's end: from nothing to a tick.
-      const size_t tickBefore = gapFrom - sound.at(kTickMicros);
+      const size_t tickBefore = gapFrom - sound.at(testsupport::kTickMicrosExact);
       if (const auto c6 = NoteIn(sound, tickBefore, gapFrom + 2 * kStep, kC6, 2'000)) {
         EXPECT_NEAR(sound.micros(c6->end), sound.micros(gapFrom), 2'000) << "C6 to the gap";
         ++c6sHeard;
@@ -244,7 +245,8 @@ TEST(SoundServer, TheMenuTuneAndTheSoundItemsClicksArriveAndTheGameFallsSilent) 
   EXPECT_GE(c6sHeard, 1) << "C6 came before neither click in silence";
   // The second click comes as long after the first as the keys that made it;
   // each sounds from the tick after its key.
-  EXPECT_NEAR(sound.micros(e6s[1].from - e6s[0].from), returns[1] - returns[0], kTickMicros + 3'000)
+  EXPECT_NEAR(sound.micros(e6s[1].from - e6s[0].from), returns[1] - returns[0],
+              testsupport::kTickMicrosExact + 3'000)
       << "the clicks are where the game played them, within a tick";
 
   // The audio's time of a machine time, by the first click.

@@ -9,6 +9,7 @@
 
 #include "platform/machine/headless_machine.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/ticks.h"
 #include "tests/support/tones.h"
 
 namespace game {

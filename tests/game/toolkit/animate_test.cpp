@@ -47,7 +47,7 @@ TEST_F(PictureObjectTest, DisplayCopiesTheFrameFromOneColumnPastItsStart) {
   for (const Case c :
        {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{100, false}}) {
     PictureRig r{dir.path()};
-    MIDObj strip(r.gui);
+    MIDObj strip(r.gui, r.kit);
     strip.Init("STRIP.ZIM", kFrameWidth, kFrameHeight);
     const int16_t posX = 100, posY = 50;
     strip.Display(posX, posY, c.frame);
@@ -68,7 +68,7 @@ TEST_F(PictureObjectTest, DisplayCopiesTheFrameFromOneColumnPastItsStart) {
 }
 
 TEST_F(PictureObjectTest, AMissingPictureIsReportedWhenShownAndTheGameGoesOn) {
-  BG2Obj buttons(rig.gui);
+  BG2Obj buttons(rig.gui, rig.kit);
   buttons.Init(125, 154);
   EXPECT_FALSE(buttons.DVH.valid);
   EXPECT_TRUE(rig.machine.toneLog().empty()) << "loading reports nothing";
@@ -89,8 +89,8 @@ TEST_F(PictureObjectTest, AMissingPictureIsReportedWhenShownAndTheGameGoesOn) {
 TEST_F(PictureObjectTest, ButtonStripsLoadTheirFilesWithFramesOf40By30) {
   writeButtons("BG2.ZIM");
   writeButtons("BG3.ZIM");
-  std::unique_ptr<PlacedStrip> strips[] = {std::make_unique<BG2Obj>(rig.gui),
-                                           std::make_unique<BG3Obj>(rig.gui)};
+  std::unique_ptr<PlacedStrip> strips[] = {std::make_unique<BG2Obj>(rig.gui, rig.kit),
+                                           std::make_unique<BG3Obj>(rig.gui, rig.kit)};
   static_cast<BG2Obj&>(*strips[0]).Init(125, 154);
   static_cast<BG3Obj&>(*strips[1]).Init(7, 9);
   EXPECT_EQ(strips[0]->MainFileName, "BG2.ZIM");
@@ -146,7 +146,7 @@ TEST_F(PictureObjectTest, LoaderTriesConventionalThenExpandedThenTheDiskStore) {
   }
 
   platform::GXHEADER missing;
-  LoadGXH(rig.gui, "NOPE.ZIM", missing);
+  rig.gui.LoadGXH("NOPE.ZIM", missing);
   EXPECT_EQ(rig.gui.GXResult, platform::gxERR_FILE_NOT_FOUND) << "kept in GXResult";
   EXPECT_FALSE(missing.valid);
   EXPECT_TRUE(PictureLoaded(26));
@@ -164,7 +164,7 @@ TEST_F(PictureObjectTest, CreatingAStripKeepsTheModeAndTheScreen) {
     const auto page = r.machine.video().page(0);
     const std::vector<uint8_t> before(page.begin(), page.end());
 
-    BG3Obj cards(r.gui);
+    BG3Obj cards(r.gui, r.kit);
     cards.Init(0, 0);
     EXPECT_EQ(r.machine.video().mode(), mode) << "vga " << vga;
     const auto after = r.machine.video().page(0);

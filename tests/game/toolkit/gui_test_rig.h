@@ -57,6 +57,8 @@ struct GuiRig {
   ReadFont& font = game.font;
   LetterTiles& tiles = game.tiles;
   MenuChooser& menus = game.menus;
+  RecordMessages& messages = game.messages;
+  NamePage& namePage = game.namePage;
 };
 
 // Pictures of a caption window, a plain window and a menu, as PNG files in

@@ -8,6 +8,7 @@
 #include "game/sound/muzix.h"
 #include "game/toolkit/hamster.h"
 #include "platform/machine/headless_machine.h"
+#include "tests/support/ticks.h"
 #include "tests/support/tones.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include "game/toolkit/letter_tiles.h"
 #include "game/toolkit/read_font.h"
 #include "tests/game/toolkit/gui_test_rig.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/tones.h"
 
 namespace game {
@@ -13,8 +14,6 @@ namespace {
 
 using test::GuiRig;
 using Kind = platform::ScriptedInput::Kind;
-
-constexpr platform::PcKey kLeftArrow{0x4B, true};
 
 // The pixels `draw` sets on an empty screen, as a mask.
 std::vector<bool> inkOf(const std::function<void(GuiRig&)>& draw) {
@@ -72,7 +71,7 @@ TEST(ReadFnt, LeavesOnlyTheTextOnTheScreen) {
   rig.graph.SetColor(14);
   rig.graph.MoveTo(100, 40);
   rig.machine.typeTextWhenWaiting("xyz\b\b");
-  rig.machine.typeWhenWaiting(kLeftArrow);  // changes nothing
+  rig.machine.typeWhenWaiting(testsupport::keys::Left);  // changes nothing
   rig.machine.typeTextWhenWaiting("\r");
   std::string s = "ab";
   rig.font.ReadFnt(s, 10, '_', {KeyType::Enter});

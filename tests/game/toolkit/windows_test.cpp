@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/toolkit/framed_box.h"
 #include "tests/game/toolkit/gui_test_rig.h"
 
 namespace game {
@@ -121,6 +122,25 @@ TEST_F(WindowTest, PlainWindowKeepsTheScreenAlongItsEdges) {
       {201, 242, 15, "groove row PY2-8"},
   });
   EXPECT_TRUE(rig.machine.toneLog().empty()) << "shown at once, without the opening sweep";
+}
+
+TEST_F(WindowTest, AFramedBoxIsBlackInASunkenFrameWithinARaisedEdge) {
+  Obj3DWindow win(rig.gui);
+  win.Init(200, 100, 400, 250, 3, 7);  // client area (204, 104)-(396, 246)
+  OpenFramedBox(rig.gui, win, 3, 14);
+  expectPixels({
+      {300, 104, 14, "raised edge, top"},
+      {204, 175, 14, "raised edge, left"},
+      {396, 175, 8, "raised edge, right"},
+      {300, 246, 8, "raised edge, bottom"},
+      {205, 175, 3, "the background between the frames"},
+      {300, 107, 8, "sunken frame, top"},
+      {207, 175, 8, "sunken frame, left"},
+      {393, 175, 14, "sunken frame, right"},
+      {300, 243, 14, "sunken frame, bottom"},
+      {208, 108, 0, "inside"},
+      {392, 242, 0, "inside"},
+  });
 }
 
 TEST_F(WindowTest, PlainWindowOnBlackHasNoBlackPieces) {

@@ -53,10 +53,8 @@ constexpr ShapePicture kPictures[] = {
 };
 
 std::vector<Cell> cellsOf(int16_t shape, PhaseType phase, int16_t x = 0, int16_t y = 0) {
-  GameState s;
-  ZTType q;
-  CurrZTType(s, q, x, y, shape, phase);
-  return {q.begin(), q.begin() + s.CurrMaxBlk};
+  const ZTType q = CurrZTType(x, y, shape, phase);
+  return {q.begin(), q.end()};
 }
 
 std::set<std::pair<int, int>> pictureCells(std::string_view rows) {
@@ -71,9 +69,8 @@ std::set<std::pair<int, int>> pictureCells(std::string_view rows) {
 
 TEST(ShapeTableTest, EveryShapeHasTheCellsOfItsPicture) {
   for (const ShapePicture& p : kPictures) {
-    GameState s;
-    EXPECT_EQ(CurrBlkNum(s, p.shape), p.cells) << "shape " << p.shape;
-    EXPECT_EQ(s.CurrMaxBlk, p.cells);
+    EXPECT_EQ(CurrBlkNum(p.shape), p.cells) << "shape " << p.shape;
+    EXPECT_EQ(CurrZTType(0, 0, p.shape, 1).count, p.cells);
     std::set<std::pair<int, int>> cells;
     for (const Cell& c : cellsOf(p.shape, 1)) cells.insert({c.x, c.y});
     EXPECT_EQ(cells, pictureCells(p.rows)) << "shape " << p.shape;
@@ -105,8 +102,7 @@ TEST(ShapeTableTest, CellsComeInTheirTableOrder) {
 
 TEST(ShapeTableTest, NumbersWithoutAnEntryAreTheSingleCellOfShape12) {
   for (int16_t shape : {0, 43, 100, 120, -1, -14, -17, 32767, -32768}) {
-    GameState s;
-    EXPECT_EQ(CurrBlkNum(s, shape), 1) << shape;
+    EXPECT_EQ(CurrBlkNum(shape), 1) << shape;
     EXPECT_EQ(cellsOf(shape, 1), cellsOf(12, 1)) << shape;
     EXPECT_EQ(cellsOf(shape, 1), (std::vector<Cell>{{2, 1}})) << shape;
   }

@@ -15,7 +15,7 @@ class WellTest : public ::testing::Test {
   RecordingPainter painter;
 };
 
-TEST_F(WellTest, TestBlockSetsTheWallFlagsOnlyForCellsBeyondAWall) {
+TEST_F(WellTest, TestBlockNamesTheWallOnlyForCellsBeyondIt) {
   s.Board(3, 5) = 4;
   const struct {
     int16_t x, y;
@@ -30,47 +30,49 @@ TEST_F(WellTest, TestBlockSetsTheWallFlagsOnlyForCellsBeyondAWall) {
       {3, -8, false, false, false},  {0, 23, true, false, false}, {9, 23, true, false, false},
   };
   for (const auto& c : cases) {
-    s.LeftWallFail = !c.left;
-    s.RightWallFail = !c.right;
-    EXPECT_EQ(TestBlock(s, c.x, c.y), c.fits) << c.x << "," << c.y;
-    EXPECT_EQ(s.LeftWallFail, c.left) << c.x << "," << c.y;
-    EXPECT_EQ(s.RightWallFail, c.right) << c.x << "," << c.y;
+    const Fit found = TestBlock(s, c.x, c.y);
+    EXPECT_EQ(found.fits, c.fits) << c.x << "," << c.y;
+    EXPECT_EQ(found.LeftWallFail, c.left) << c.x << "," << c.y;
+    EXPECT_EQ(found.RightWallFail, c.right) << c.x << "," << c.y;
   }
 }
 
 TEST_F(WellTest, CellsBeyondTheLiveWidthAreNotInTheWell) {
   s.GameIconX = 6;
-  EXPECT_FALSE(TestBlock(s, 7, 10));
-  EXPECT_TRUE(s.RightWallFail);
+  const Fit found = TestBlock(s, 7, 10);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(found.RightWallFail);
 }
 
 TEST_F(WellTest, TestShapeStopsAtTheFirstCellThatFails) {
   // Shape 25 is 2,0 2,1 0,2 1,2: from x = -1 its third cell lies beyond the left wall.
-  EXPECT_FALSE(TestShape(s, -1, 0, 25, 1));
-  EXPECT_TRUE(s.LeftWallFail);
+  const Fit beyondLeft = TestShape(s, -1, 0, 25, 1);
+  EXPECT_FALSE(beyondLeft);
+  EXPECT_TRUE(beyondLeft.LeftWallFail);
   // With the first cell occupied, the cell beyond the wall is never tested.
   s.Board(1, 0) = 3;
-  EXPECT_FALSE(TestShape(s, -1, 0, 25, 1));
-  EXPECT_FALSE(s.LeftWallFail);
-  EXPECT_FALSE(s.RightWallFail);
-  EXPECT_FALSE(TestShape(s, 8, 0, 25, 1));  // its first cell beyond the right wall
-  EXPECT_TRUE(s.RightWallFail);
-  EXPECT_TRUE(TestShape(s, 0, 0, 25, 1));
-  EXPECT_FALSE(s.RightWallFail);
+  const Fit occupied = TestShape(s, -1, 0, 25, 1);
+  EXPECT_FALSE(occupied);
+  EXPECT_FALSE(occupied.LeftWallFail);
+  EXPECT_FALSE(occupied.RightWallFail);
+  const Fit beyondRight = TestShape(s, 8, 0, 25, 1);  // its first cell beyond the right wall
+  EXPECT_FALSE(beyondRight);
+  EXPECT_TRUE(beyondRight.RightWallFail);
+  const Fit fits = TestShape(s, 0, 0, 25, 1);
+  EXPECT_TRUE(fits);
+  EXPECT_FALSE(fits.LeftWallFail || fits.RightWallFail);
 }
 
 TEST_F(WellTest, APieceStandingInTheWellDoesNotBlockItsOwnMoves) {
   BlockNumDataType colours{};
   colours.fill(5);
   ZorvantShape(s, painter, 3, 18, 1, 1, colours);  // column 4, rows 18..21
-  const BoardType before = s.Board;
   EXPECT_TRUE(TestZShape(s, 3, 18, 3, 18, 1, 1));
   EXPECT_TRUE(TestZShape(s, 3, 20, 3, 18, 1, 1));
-  EXPECT_FALSE(TestZShape(s, 3, 21, 3, 18, 1, 1));  // below the floor
+  EXPECT_FALSE(TestZShape(s, 3, 21, 3, 18, 1, 1));               // below the floor
+  EXPECT_TRUE(TestZShape(s, 9, 18, 3, 18, 1, 1).RightWallFail);  // column 10
   s.Board(4, 23) = 2;
   EXPECT_FALSE(TestZShape(s, 3, 20, 3, 18, 1, 1));
-  s.Board(4, 23) = Empty;
-  EXPECT_EQ(s.Board, before);
 }
 
 TEST_F(WellTest, PlacingAndErasingAPieceKeepsBoardAndScreenInStep) {

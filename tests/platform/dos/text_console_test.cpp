@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/machine/headless_machine.h"
+#include "tests/support/pc_keys.h"
 
 namespace platform {
 namespace {
@@ -72,7 +73,7 @@ TEST(TextConsole, ReadKeySplitsExtendedKeysAndReadLnEdits) {
   HeadlessMachine machine;
   std::ostringstream out;
   TextConsole console(machine, out);
-  machine.typeWhenWaiting(PcKey{0x3B, false});  // F1
+  machine.typeWhenWaiting(testsupport::keys::F1);
   EXPECT_EQ(console.readKey(), 0);
   EXPECT_EQ(console.readKey(), 0x3B);
   machine.typeTextWhenWaiting("abx\b\r");

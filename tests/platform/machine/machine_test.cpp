@@ -9,11 +9,10 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
+#include "tests/support/pc_keys.h"
 
 namespace platform {
 namespace {
-
-constexpr PcKey kEnter{0x1C, false};
 
 TEST(MachineClock, BiosTicksRunAtThePitRate) {
   HeadlessMachine m;
@@ -94,13 +93,13 @@ TEST(MachinePace, AnIdlePollSleepsUntilTheNextThingThatCanChangeWhatTheProgramSe
   } cases[] = {
       {"nothing: the BIOS ticks", [](HeadlessMachine&) {}, false, ticks},
       {"a key pressed and released",
-       [](HeadlessMachine& m) { m.pressKey(20'000, kEnter, {}, 50'000); }, false,
+       [](HeadlessMachine& m) { m.pressKey(20'000, testsupport::keys::Enter, {}, 50'000); }, false,
        withTicks({20'000, 70'000})},
       {"a countdown's end", [](HeadlessMachine&) {}, true, withTicks({kCountdownEnd})},
       {"a key repeat",
        [](HeadlessMachine& m) {
          m.setTypematic(0, 0);  // the first repeat 250 ms after the press
-         m.pressKey(0, kEnter, {}, 1'000'000);
+         m.pressKey(0, testsupport::keys::Enter, {}, 1'000'000);
        },
        false, withTicks({250'000})},
   };
@@ -186,7 +185,7 @@ TEST(MachinePace, TheChainStartsAfreshAfterWaitingOnThePlayer) {
     void (*await)(HeadlessMachine&);
   } cases[] = {
       {"a key",
-       {.atMicros = 7'000, .kind = ScriptedInput::Kind::KeyDown, .key = kEnter},
+       {.atMicros = 7'000, .kind = ScriptedInput::Kind::KeyDown, .key = testsupport::keys::Enter},
        [](HeadlessMachine& m) { m.readKey(); }},
       {"a mouse button",
        {.atMicros = 7'000, .kind = ScriptedInput::Kind::MouseDown},
@@ -212,7 +211,7 @@ TEST(MachinePace, TheChainStartsAfreshAfterWaitingOnThePlayer) {
 
 TEST(MachineInput, BusyPollingWaitsForScriptedInputWithoutSpinning) {
   HeadlessMachine m;
-  m.pressKey(2'000'000, kEnter);
+  m.pressKey(2'000'000, testsupport::keys::Enter);
   int polls = 0;
   while (!m.keyWaiting()) ++polls;
   EXPECT_GE(m.micros(), 2'000'000u);
@@ -383,8 +382,8 @@ TEST(HeadlessMachine, WorkForTheNextWaitForInputRunsThenBeforeItsKey) {
     m.whenWaiting([&] { ran.push_back("asked for"); });
   });
   m.whenWaiting([&] { ran.push_back("second"); });
-  m.typeWhenWaiting(kEnter);
-  m.typeWhenWaiting(kEnter);
+  m.typeWhenWaiting(testsupport::keys::Enter);
+  m.typeWhenWaiting(testsupport::keys::Enter);
   m.delay(500);
   EXPECT_TRUE(ran.empty()) << "a plain wait does not wait for input";
   m.readKey();

@@ -2,90 +2,104 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "platform/machine/headless_machine.h"
+#include "tests/support/pc_keys.h"
 
 namespace platform {
 namespace {
 
-// The key code string the program makes of a keystroke: "~" and the scan
-// code's character for a key without character, else the character in
-// upper case.
-std::string codeOf(Keystroke k) {
-  if (k.character == 0 || k.character == 0xE0) return {'~', static_cast<char>(k.scan)};
-  const char c = static_cast<char>(k.character);
-  return {c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c};
+// Whether a keystroke is the one wanted: a key without a character by its
+// scan code, any other by its character.
+bool gives(Keystroke k, Keystroke wanted) {
+  if (wanted.givesNoCharacter()) return k.givesNoCharacter() && k.scan == wanted.scan;
+  return k.character == wanted.character;
 }
 
-TEST(KeyPressFor, EveryKeyCodeAKeyboardGivesComesBack) {
-  // The defaults of play, keys a player may choose instead, control characters.
-  const std::vector<std::string> codes = {
-      "~K", "~M", "~P", "~Q", " ",  "~H",   "~G", "~I", "S",    "P",     "1",     "2",    "3",
-      "A",  "Z",  "!",  "~;", "\r", "\x1b", "\t", "\b", "\x01", "~\x1e", "~\x85", "\x82",
+TEST(KeyPressFor, EveryKeystrokeAKeyboardGivesComesBack) {
+  // The defaults of play, keys a player may choose instead, control
+  // characters, a character of the player's layout beyond ASCII.
+  const std::vector<Keystroke> wanted = {
+      {0, 0x4B}, {0, 0x4D}, {0, 0x50}, {0, 0x51}, {0, 0x48}, {0, 0x47}, {0, 0x49}, {0, 0x3B},
+      {0, 0x1E}, {0, 0x85}, {' ', 0},  {'s', 0},  {'p', 0},  {'1', 0},  {'A', 0},  {'z', 0},
+      {'!', 0},  {'\r', 0}, {0x1B, 0}, {'\t', 0}, {'\b', 0}, {0x01, 0}, {0x82, 0},
   };
-  for (const std::string& code : codes) {
-    SCOPED_TRACE(code);
-    const auto press = keyPressFor(code);
+  for (const Keystroke& k : wanted) {
+    SCOPED_TRACE(testing::Message() << int{k.character} << "/" << int{k.scan});
+    const auto press = keyPressFor(k);
     ASSERT_TRUE(press);
     const auto stroke = biosKeystroke(press->key, press->mods, press->layoutChar);
     ASSERT_TRUE(stroke);
-    EXPECT_EQ(codeOf(*stroke), code);
+    EXPECT_TRUE(gives(*stroke, k)) << int{stroke->character} << "/" << int{stroke->scan};
   }
 }
 
 TEST(KeyPressFor, ArrowsAreTheGreyKeysAndLettersNeedNoShift) {
-  EXPECT_EQ(keyPressFor("~K"), (PressedKey{{0x4B, true}, {}}));
-  EXPECT_EQ(keyPressFor("A"), (PressedKey{{0x1E, false}, {}}));
-  EXPECT_FALSE(keyPressFor(""));
-  EXPECT_FALSE(keyPressFor("~\x02")) << "no key gives scan code 2 without a character";
+  EXPECT_EQ(keyPressFor({0, 0x4B}), (PressedKey{{0x4B, true}, {}}));
+  EXPECT_EQ(keyPressFor({'a', 0}), (PressedKey{{0x1E, false}, {}}));
+  EXPECT_EQ(keyPressFor({'A', 0}), (PressedKey{{0x1E, false}, {.shift = true}}));
+  EXPECT_FALSE(keyPressFor({0, 0x02})) << "no key gives scan code 2 without a character";
 }
 
-PlayKeyTable defaultKeys() {
-  return {"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"};
-}
+using enum PlayAction;
 
-std::optional<std::string> codeFor(const PadKeys& pad, PadButton button) {
+// The keystroke the button's key gives, as the keyboard stores it.
+std::optional<Keystroke> strokeFor(const PadKeys& pad, PadButton button) {
   const auto press = pad.keyFor(button);
   if (!press) return std::nullopt;
-  return codeOf(*biosKeystroke(press->key, press->mods, press->layoutChar));
+  return biosKeystroke(press->key, press->mods, press->layoutChar);
 }
+
+// Grey keys give E0h as their character.
+constexpr Keystroke kGreyLeft{0xE0, 0x4B}, kGreyRight{0xE0, 0x4D}, kGreyDown{0xE0, 0x50},
+    kGreyUp{0xE0, 0x48}, kGreyHome{0xE0, 0x47}, kGreyPageUp{0xE0, 0x49};
+constexpr Keystroke kEnter{'\r', 0x1C}, kEscape{0x1B, 0x01};
 
 TEST(PadKeys, MenusHaveArrowsEnterAndEscape) {
   const PadKeys pad;
   using enum PadButton;
-  EXPECT_EQ(codeFor(pad, South), "\r");
-  EXPECT_EQ(codeFor(pad, Back), "\x1b");
-  EXPECT_EQ(codeFor(pad, DpadUp), "~H");
-  EXPECT_EQ(codeFor(pad, DpadDown), "~P");
-  EXPECT_EQ(codeFor(pad, DpadLeft), "~K");
-  EXPECT_EQ(codeFor(pad, DpadRight), "~M");
+  EXPECT_EQ(strokeFor(pad, South), kEnter);
+  EXPECT_EQ(strokeFor(pad, Back), kEscape);
+  EXPECT_EQ(strokeFor(pad, DpadUp), kGreyUp);
+  EXPECT_EQ(strokeFor(pad, DpadDown), kGreyDown);
+  EXPECT_EQ(strokeFor(pad, DpadLeft), kGreyLeft);
+  EXPECT_EQ(strokeFor(pad, DpadRight), kGreyRight);
   for (PadButton b :
        {East, West, North, Start, LeftShoulder, RightShoulder, LeftTrigger, RightTrigger}) {
-    EXPECT_EQ(codeFor(pad, b), std::nullopt) << padButtonName(b);
+    EXPECT_EQ(strokeFor(pad, b), std::nullopt) << padButtonName(b);
   }
 }
 
 TEST(PadKeys, InPlayEachButtonPressesThePlayersKey) {
-  PlayKeyTable keys = defaultKeys();
-  keys[static_cast<size_t>(PlayAction::Left)] = "A";
-  keys[static_cast<size_t>(PlayAction::Drop)] = " ";
-  keys[static_cast<size_t>(PlayAction::Pause)] = "~;";
+  PlayKeyTable keys = testsupport::DefaultPlayKeys();
+  keys.bind(MoveLeft, {'a', 0});
+  keys.bind(DropPiece, {' ', 0});
+  keys.bind(PauseGame, {0, 0x3B});
   PadKeys pad;
   pad.setPlayKeys(keys);
   using enum PadButton;
-  const std::pair<PadButton, std::optional<std::string>> expected[] = {
-      {South, "\r"},       {Back, "\x1b"},      {Start, "~;"},       {DpadUp, std::nullopt},
-      {DpadLeft, "A"},     {DpadRight, "~M"},   {DpadDown, "~P"},    {East, " "},
-      {West, "~G"},        {North, "~H"},       {LeftShoulder, "1"}, {RightShoulder, "2"},
-      {RightTrigger, "3"}, {LeftTrigger, "~I"},
+  const std::pair<PadButton, std::optional<Keystroke>> expected[] = {
+      {South, kEnter},
+      {Back, kEscape},
+      {Start, Keystroke{0, 0x3B}},
+      {DpadUp, std::nullopt},
+      {DpadLeft, Keystroke{'a', 0x1E}},
+      {DpadRight, kGreyRight},
+      {DpadDown, kGreyDown},
+      {East, Keystroke{' ', 0x39}},
+      {West, kGreyHome},
+      {North, kGreyUp},
+      {LeftShoulder, Keystroke{'1', 0x02}},
+      {RightShoulder, Keystroke{'2', 0x03}},
+      {RightTrigger, Keystroke{'3', 0x04}},
+      {LeftTrigger, kGreyPageUp},
   };
-  for (const auto& [button, code] : expected)
-    EXPECT_EQ(codeFor(pad, button), code) << padButtonName(button);
+  for (const auto& [button, stroke] : expected)
+    EXPECT_EQ(strokeFor(pad, button), stroke) << padButtonName(button);
 
   pad.setPlayKeys(std::nullopt);
-  EXPECT_EQ(codeFor(pad, DpadLeft), "~K") << "back in the menus";
+  EXPECT_EQ(strokeFor(pad, DpadLeft), kGreyLeft) << "back in the menus";
 }
 
 TEST(PadKeys, ButtonNamesGoBothWays) {
@@ -99,16 +113,16 @@ TEST(PadKeys, ButtonNamesGoBothWays) {
 TEST(MachinePad, AHeldButtonRepeatsItsKeyAndLetsGoOfItAfterTheKeysChanged) {
   HeadlessMachine machine;
   machine.setTypematic(0, 0);  // 30 a second after 250 ms
-  machine.setPlayKeys(defaultKeys());
+  machine.setPlayKeys(testsupport::DefaultPlayKeys());
   machine.pressPad(10'000, PadButton::DpadLeft, 400'000);
   machine.delay(200);
-  ASSERT_EQ(machine.readKey(), (Keystroke{0xE0, 0x4B}));
+  ASSERT_EQ(machine.readKey(), kGreyLeft);
   EXPECT_FALSE(machine.keyWaiting()) << "no repeat before the typematic delay";
   machine.setPlayKeys(std::nullopt);  // the piece came to rest meanwhile
   machine.delay(200);
   int repeats = 0;
   while (machine.keyboard().waiting()) {
-    EXPECT_EQ(machine.readKey(), (Keystroke{0xE0, 0x4B}));
+    EXPECT_EQ(machine.readKey(), kGreyLeft);
     ++repeats;
   }
   EXPECT_GT(repeats, 2);

@@ -8,12 +8,11 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/taped_program.h"
 
 namespace platform {
 namespace {
-
-constexpr PcKey kA{0x1E, false}, kB{0x30, false}, kEnter{0x1C, false};
 
 constexpr int kKeys = 6;
 
@@ -23,11 +22,11 @@ std::string runProgram(Machine& m) {
 
 void script(HeadlessMachine& m) {
   m.typeTextWhenWaiting("z");  // typed when the program first waits
-  m.pressKey(100'000, kA);
+  m.pressKey(100'000, testsupport::keys::A);
   m.schedule({.atMicros = 150'000, .kind = ScriptedInput::Kind::MouseMove, .x = 200, .y = 100});
-  m.pressKey(400'000, kB, {.shift = true});
+  m.pressKey(400'000, testsupport::keys::B, {.shift = true});
   m.pressPad(700'000, PadButton::South);
-  m.pressKey(900'000, kA, {}, 600'000);  // held: the keyboard repeats it
+  m.pressKey(900'000, testsupport::keys::A, {}, 600'000);  // held: the keyboard repeats it
 }
 
 struct Recorded {
@@ -73,7 +72,8 @@ TEST(Tape, AReplayRunsTheProgramAsItRanAndIgnoresTheHostsInput) {
   const Recorded recorded = record();
   ASSERT_NE(recorded.seen.find("13@"), std::string::npos) << "the pad's south button is Enter";
   HeadlessMachine machine;
-  machine.pressKey(50'000, kEnter);  // the host's own input counts for nothing now
+  machine.pressKey(50'000,
+                   testsupport::keys::Enter);  // the host's own input counts for nothing now
   const Replayed replayed = replay(recorded.tape, machine);
   EXPECT_EQ(replayed.seen, recorded.seen);
   EXPECT_EQ(replayed.picture, recorded.picture);

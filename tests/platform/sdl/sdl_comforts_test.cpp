@@ -15,6 +15,7 @@
 #include "platform/machine/headless_machine.h"
 #include "platform/sdl/sdl_machine.h"
 #include "tests/platform/sdl/x_properties.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/taped_program.h"
 #include "tests/support/virtual_pad.h"
@@ -58,7 +59,7 @@ TEST(SdlPad, AVirtualPadPluggedInWhileTheProgramRunsGivesItsKeys) {
   ASSERT_TRUE(machine->keyboard().waiting()) << "the south button reached no one";
   EXPECT_EQ(machine->readKey(), (Keystroke{0x0D, 0x1C})) << "Enter";
 
-  machine->setPlayKeys(PlayKeyTable{"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"});
+  machine->setPlayKeys(testsupport::DefaultPlayKeys());
   pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30'000);
   machine->delay(30);
   pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12'000);  // not yet let go
@@ -79,7 +80,7 @@ TEST(SdlPad, AVirtualPadPluggedInWhileTheProgramRunsGivesItsKeys) {
 }
 
 TEST(SdlFocus, LosingTheFocusOrMinimisingPressesThePauseKeyWhileAPieceFalls) {
-  const PlayKeyTable keys{"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"};
+  const PlayKeyTable keys = testsupport::DefaultPlayKeys();
   for (const bool pauses : {true, false}) {
     SCOPED_TRACE(pauses ? "pause_on_focus_loss = on" : "off");
     MachineSettings settings;

@@ -13,10 +13,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/sdl/port_settings.h"
+#include "platform/port/port_settings.h"
 #include "platform/sdl/sdl_machine.h"
 #include "tests/platform/sdl/x_properties.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pc_keys.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/test_directory.h"
 
@@ -166,7 +167,7 @@ TEST_F(WindowManager, AnotherWindowTakingTheFocusPressesThePauseKeyWhileAPieceFa
   settings.windowTitle = "window_manager_test";
   SdlMachine machine(settings);
   machine.delay(700);
-  machine.setPlayKeys(PlayKeyTable{"~K", "~M", "~P", "~Q", "~G", "~H", "1", "2", "3", "~I", "P"});
+  machine.setPlayKeys(testsupport::DefaultPlayKeys());
   machine.setPieceFalling(true);
   EXPECT_FALSE(machine.keyboard().waiting());
   const test::XOtherWindow other(desktop_->name());

@@ -8,8 +8,8 @@
 
 #include "platform/web/canvas_picture.h"
 #include "platform/web/player_store.h"
-#include "platform/web/web_keys.h"
-#include "platform/web/web_pads.h"
+#include "platform/web/private/web_keys.h"
+#include "platform/web/private/web_pads.h"
 #include "tests/support/test_directory.h"
 
 namespace platform {
