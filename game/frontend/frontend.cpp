@@ -102,7 +102,7 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   run.directory = fs::current_path();
   run.dosArguments = options.dosArguments;
   if (options.replay) {
-    run.replayFile.emplace(*options.replay);
+    run.replayFile.emplace(*options.replay, std::ios::binary);
     if (!*run.replayFile) return "cannot read " + options.replay->string();
     run.tape = MachineTape::replayFrom(*run.replayFile, options.replay->string());
     machine = recordedSettings(*run.tape, machine);
@@ -110,7 +110,7 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
     run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header());
     run.directory = run.replayFolder->path();
   } else if (options.record) {
-    run.recordFile.emplace(*options.record, std::ios::trunc);
+    run.recordFile.emplace(*options.record, std::ios::binary | std::ios::trunc);
     if (!*run.recordFile) return "cannot write " + options.record->string();
     run.tape = MachineTape::recordTo(*run.recordFile,
                                      recordingHeader(machine, run.dosArguments, run.directory));
@@ -134,7 +134,7 @@ void closeTape(MachineTape& tape, int code) {
     return;
   }
   tape.record({.kind = platform::TapeEntry::Kind::Exit, .value = static_cast<uint64_t>(code)});
-  tape.flush();
+  tape.finish();
 }
 
 void dumpState(const GameState& state, const fs::path& file) {

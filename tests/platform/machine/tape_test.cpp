@@ -8,6 +8,7 @@
 
 #include "platform/machine/headless_machine.h"
 #include "platform/machine/program_exit.h"
+#include "tests/support/recording_text.h"
 #include "tests/support/taped_program.h"
 
 namespace platform {
@@ -32,7 +33,8 @@ void script(HeadlessMachine& m) {
 
 struct Recorded {
   std::string seen;
-  std::string tape;
+  std::string tape;  // as written
+  std::string text;  // its lines
   std::vector<uint8_t> picture;
 };
 
@@ -45,8 +47,9 @@ Recorded record() {
   Recorded r;
   r.seen = runProgram(machine);
   tape.record({.kind = TapeEntry::Kind::Exit, .value = 0});
-  tape.flush();
+  tape.finish();
   r.tape = out.str();
+  r.text = testsupport::RecordingText(r.tape);
   const auto page = machine.video().page(0);
   r.picture.assign(page.begin(), page.end());
   return r;
@@ -93,7 +96,7 @@ TEST(Tape, ThePlayerMayStillCloseTheWindowOfAReplay) {
 TEST(Tape, AChangedRecordingNamesTheLineWhereTheProgramLeftIt) {
   const Recorded recorded = record();
   // The second key pressed becomes another key.
-  std::istringstream lines(recorded.tape);
+  std::istringstream lines(recorded.text);
   std::string line, changed;
   int number = 0, changedLine = 0, keys = 0;
   while (std::getline(lines, line)) {
@@ -120,21 +123,56 @@ TEST(Tape, AChangedRecordingNamesTheLineWhereTheProgramLeftIt) {
   }
 }
 
+// A recording is compressed as zcat reads it; one cut short, as a killed
+// recording leaves it, replays to where it ends.
 TEST(Tape, ARecordingCutShortSaysItEnds) {
   const Recorded recorded = record();
-  const std::string cut = recorded.tape.substr(0, recorded.tape.size() / 2);
-  HeadlessMachine machine;
-  try {
-    replay(cut.substr(0, cut.rfind('\n') + 1), machine);
-    FAIL() << "the cut replay ran to its end";
-  } catch (const ReplayDiverged& e) {
-    EXPECT_NE(std::string(e.what()).find("the recording ends"), std::string::npos) << e.what();
+  ASSERT_TRUE(recorded.tape.starts_with("\x1f\x8b")) << "not in the gzip format";
+  ASSERT_TRUE(recorded.text.starts_with("zorvant-recording 2\n")) << recorded.text;
+  const std::string plainCut = recorded.text.substr(0, recorded.text.size() / 2);
+  for (const std::string& cut : {recorded.tape.substr(0, recorded.tape.size() / 2),
+                                 plainCut.substr(0, plainCut.rfind('\n') + 1)}) {
+    HeadlessMachine machine;
+    try {
+      replay(cut, machine);
+      ADD_FAILURE() << "the cut replay ran to its end";
+    } catch (const ReplayDiverged& e) {
+      EXPECT_NE(std::string(e.what()).find("the recording ends"), std::string::npos) << e.what();
+    }
   }
+}
+
+// Reads of the clock that give the same value one after another share a
+// line; a recording written before that, a line a read, replays the same.
+TEST(Tape, ClockRunsShareALineAndRecordingsOfALineAReadStillReplay) {
+  const Recorded recorded = record();
+  std::istringstream lines(recorded.text);
+  std::string oneReadALine;
+  int runs = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "zorvant-recording 2") line = "zorvant-recording 1";
+    std::istringstream words(line);
+    std::string kind;
+    uint64_t delta = 0, more = 0;
+    if (words >> kind >> delta >> more && kind == "c") {
+      ++runs;
+      line = "c " + std::to_string(delta);
+      for (uint64_t n = 0; n < more; ++n) line += "\nc 0";
+    }
+    oneReadALine += line + '\n';
+  }
+  EXPECT_GT(runs, 0) << recorded.text;
+  HeadlessMachine machine;
+  const Replayed replayed = replay(oneReadALine, machine);
+  EXPECT_EQ(replayed.seen, recorded.seen);
+  EXPECT_EQ(replayed.picture, recorded.picture);
 }
 
 TEST(Tape, EveryEntryReadsBackAsWritten) {
   using Kind = TapeEntry::Kind;
   const std::vector<TapeEntry> entries = {
+      {.kind = Kind::Clock, .value = 1'000},
+      {.kind = Kind::Clock, .value = 1'000},
       {.kind = Kind::Clock, .value = 1'000},
       {.kind = Kind::TimeOfDay, .value = 43'200'000'000},
       {.kind = Kind::MusicPlaying, .value = 1},
@@ -154,6 +192,7 @@ TEST(Tape, EveryEntryReadsBackAsWritten) {
   std::ostringstream out;
   MachineTape writer = MachineTape::recordTo(out, {{"arguments", "/T x"}});
   for (const auto& e : entries) writer.record(e);
+  writer.finish();
   std::istringstream in(out.str());
   MachineTape reader = MachineTape::replayFrom(in, "t");
   EXPECT_EQ(reader.headerValue("arguments"), "/T x");
@@ -171,21 +210,30 @@ TEST(Tape, EveryEntryReadsBackAsWritten) {
   }
 }
 
+// The header is read at once; a line of the entries when the replay reaches it.
 TEST(Tape, UnreadableRecordingsNameTheirLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"a saved game\n", "t:1: not a recording"},
-      {"zorvant-recording 1\nbegin\nc 5\nk 1e\n", "t:4: wrong number of words"},
-      {"zorvant-recording 1\nbegin\nz\n", "t:3: no such entry"},
-      {"zorvant-recording 1\nbegin\np middle 1\n", "t:3: no pad button middle"},
       {"zorvant-recording 1\nc 5\n", "no \"begin\" line"},
+      {"zorvant-recording 2\nbegin\nc 5\nk 1e\n", "t:4: wrong number of words"},
+      {"zorvant-recording 2\nbegin\nc 5 2 1\n", "t:3: wrong number of words"},
+      {"zorvant-recording 2\nbegin\nz\n", "t:3: no such entry"},
+      {"zorvant-recording 2\nbegin\nc 5\n# a note\np middle 1\n", "t:5: no pad button middle"},
+      {std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbage", 18),
+       "the compressed recording is damaged"},
   };
   for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
     std::istringstream in(text);
     try {
-      MachineTape::replayFrom(in, "t");
+      MachineTape tape = MachineTape::replayFrom(in, "t");
+      while (tape.take(TapeEntry::Kind::Clock, "read the clock")) {
+      }
       ADD_FAILURE() << "read: " << text;
     } catch (const TapeUnreadable& e) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    } catch (const ReplayDiverged& e) {
+      ADD_FAILURE() << e.what();
     }
   }
 }
