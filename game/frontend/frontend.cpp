@@ -107,7 +107,8 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
     run.tape = MachineTape::replayFrom(*run.replayFile, options.replay->string());
     machine = recordedSettings(*run.tape, machine);
     run.dosArguments = recordedArguments(*run.tape);
-    run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header());
+    run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header(),
+                                                      fs::temp_directory_path());
     run.directory = run.replayFolder->path();
   } else if (options.record) {
     run.recordFile.emplace(*options.record, std::ios::binary | std::ios::trunc);
