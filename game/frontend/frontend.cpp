@@ -106,6 +106,7 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
     if (!*run.replayFile) return "cannot read " + options.replay->string();
     run.tape = MachineTape::replayFrom(*run.replayFile, options.replay->string());
     machine = recordedSettings(*run.tape, machine);
+    machine.durableWrites = false;  // the replay's folder goes when it ends
     run.dosArguments = recordedArguments(*run.tape);
     run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header(),
                                                       fs::temp_directory_path());
@@ -117,7 +118,8 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
                                      recordingHeader(machine, run.dosArguments, run.directory));
   }
   if (options.headless) {
-    run.machine = std::make_unique<platform::HeadlessMachine>(machine);
+    run.machine = std::make_unique<platform::HeadlessMachine>(
+        machine, platform::HeadlessMachine::Logs::Dropped);
   } else {
     sdl.windowPlace = platform::LoadWindowPlace(paths.windowPlace);
     auto window = std::make_unique<platform::SdlMachine>(sdl, machine);

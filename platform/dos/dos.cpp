@@ -140,7 +140,7 @@ int Dos::createNew(const std::filesystem::path& path) const {
 bool Dos::writeData(int fd, std::span<const uint8_t> bytes) const {
   if (machine_.faults().diskFull) return false;
   return writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ::fsync(fd) == 0;
+         (!machine_.settings().durableWrites || ::fsync(fd) == 0);
 }
 
 bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint8_t> bytes) const {
@@ -164,7 +164,7 @@ bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
   Descriptor fd(createNew(fresh));
   if (!fd.open()) return rewriteInPlace(*path, bytes);
   if (writeData(fd.get(), bytes) && fd.close() && ::rename(fresh.c_str(), path->c_str()) == 0) {
-    syncFolder(workingDirectory_);
+    if (machine_.settings().durableWrites) syncFolder(workingDirectory_);
     return true;
   }
   ::unlink(fresh.c_str());

@@ -446,6 +446,7 @@ void Graph::drawText(int x, int y, std::string_view text) {
     const int cellLeft = left + static_cast<int>(i) * kGlyphSide * s;
     for (int row = 0; row < kGlyphSide * s; ++row) {
       const uint8_t bits = glyph[static_cast<size_t>(row / s)];
+      if (bits == 0) continue;
       for (int column = 0; column < kGlyphSide * s; ++column) {
         if (bits & (0x80 >> (column / s))) {
           plot(surface, cellLeft + column, top + row, colour, bgi::CopyPut);

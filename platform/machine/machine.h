@@ -52,6 +52,10 @@ struct MachineSettings {
   float speakerVolume = 0.35f;
   float musicVolume = 1.0f;
   OplEmulator oplEmulator = kDefaultOplEmulator;
+  // A file written reaches the disk before the write counts as done, so that
+  // a crash of the host keeps the player's saves; the folders of tests and
+  // replays, thrown away after, do without.
+  bool durableWrites = true;
 };
 
 // Everything the DOS program got from its hardware, BIOS and DOS: video memory,
@@ -204,7 +208,8 @@ class Machine {
  private:
   void service();  // events, key repeat, quit, picture
   // The backend's clock, sleep and events, through the tape when there is one.
-  uint64_t clock();
+  uint64_t clock() { return tape_ ? tapedClock() : clockMicros(); }
+  uint64_t tapedClock();
   void sleep(uint64_t clock);
   void pump();
   // An input event from the host: recorded, or dropped in a replay.

@@ -56,19 +56,16 @@ std::optional<PadButton> padButtonNamed(std::string_view name) {
 }
 
 void PadKeys::setPlayKeys(std::optional<PlayKeyTable> keys) {
-  if (!keys) {
-    play_.reset();
-    return;
-  }
-  play_.emplace();
-  for (size_t i = 0; i < keys->size(); ++i) (*play_)[i] = keyPressFor((*keys)[i]);
+  play_ = std::move(keys);
 }
 
 std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
   const auto* rule = std::ranges::find(kRules, button, &PadRule::button);
   if (rule == std::end(kRules)) return std::nullopt;
   if (!rule->everywhere.empty()) return keyPressFor(rule->everywhere);
-  if (play_) return rule->inPlay ? (*play_)[static_cast<size_t>(*rule->inPlay)] : std::nullopt;
+  if (play_) {
+    return rule->inPlay ? keyPressFor((*play_)[static_cast<size_t>(*rule->inPlay)]) : std::nullopt;
+  }
   if (!rule->inMenus.empty()) return keyPressFor(rule->inMenus);
   return std::nullopt;
 }

@@ -81,7 +81,7 @@ class PadKeys {
   std::optional<PressedKey> keyFor(PadButton button) const;
 
  private:
-  std::optional<std::array<std::optional<PressedKey>, kPlayActions>> play_;
+  std::optional<PlayKeyTable> play_;  // looked up as a button is pressed
 };
 
 }  // namespace platform
