@@ -86,10 +86,12 @@ fs::path GameFolder(bool launcher) {
   return folder;
 }
 
-pid_t StartGame(const fs::path& folder, const Options& options, std::vector<char*> extra) {
+pid_t StartGame(const fs::path& folder, const Options& options, std::vector<char*> extra,
+                bool quiet = false) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(folder.c_str()) != 0) _exit(127);
+  if (quiet && !std::freopen("/dev/null", "w", stdout)) _exit(127);
   // The port's own settings at their defaults, whatever the host's are.
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
   setenv("XDG_STATE_HOME", folder.c_str(), 1);
@@ -108,7 +110,8 @@ pid_t StartGame(const fs::path& folder, const Options& options, std::vector<char
 // The launcher's first start, which brings the data files into the folder.
 bool BringDataFiles(const fs::path& folder, const Options& options) {
   char version[] = "--version";
-  const pid_t pid = StartGame(folder, options, {version});
+  std::fflush(stdout);
+  const pid_t pid = StartGame(folder, options, {version}, /*quiet=*/true);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -54,6 +54,19 @@ class Words {
     rest_.remove_prefix(end);
     return word;
   }
+  // The next word as a number, read in place.
+  template <typename T>
+  T number(int base = 10) {
+    if (done()) throw TapeUnreadable("wrong number of words");
+    T value{};
+    const char* end = rest_.data() + rest_.size();
+    const auto [stop, error] = std::from_chars(rest_.data(), end, value, base);
+    if (error != std::errc{} || (stop != end && *stop != ' ')) {
+      throw TapeUnreadable("\"" + std::string(next()) + "\" is not a number");
+    }
+    rest_.remove_prefix(static_cast<size_t>(stop - rest_.data()));
+    return value;
+  }
   void end() {
     if (!done()) throw TapeUnreadable("wrong number of words");
   }
@@ -119,16 +132,16 @@ TapeEntry parse(std::string_view line, uint64_t& clock, uint64_t& repeats) {
   repeats = 0;
   switch (e.kind) {
     case Kind::Clock:
-      clock += number<uint64_t>(w.next());
+      clock += w.number<uint64_t>();
       e.value = clock;
-      if (!w.done()) repeats = number<uint64_t>(w.next());
+      if (!w.done()) repeats = w.number<uint64_t>();
       break;
     case Kind::Sleep:
-      e.value = clock + static_cast<uint64_t>(number<int64_t>(w.next()));
+      e.value = clock + static_cast<uint64_t>(w.number<int64_t>());
       break;
     case Kind::TimeOfDay:
     case Kind::Exit:
-      e.value = number<uint64_t>(w.next());
+      e.value = w.number<uint64_t>();
       break;
     case Kind::MusicPlaying:
       e.value = flag(w.next());
@@ -137,7 +150,7 @@ TapeEntry parse(std::string_view line, uint64_t& clock, uint64_t& repeats) {
       const std::string_view make = w.next(), grey = w.next();
       e.key = keyOf(make, grey);
       e.mods = modifiersOf(w.next());
-      e.layoutChar = number<uint32_t>(w.next(), 16);
+      e.layoutChar = w.number<uint32_t>(16);
       break;
     }
     case Kind::KeyUp: {
@@ -146,11 +159,11 @@ TapeEntry parse(std::string_view line, uint64_t& clock, uint64_t& repeats) {
       break;
     }
     case Kind::MouseMove:
-      e.x = number<int>(w.next());
-      e.y = number<int>(w.next());
+      e.x = w.number<int>();
+      e.y = w.number<int>();
       break;
     case Kind::MouseButton:
-      e.button = number<int>(w.next());
+      e.button = w.number<int>();
       e.down = flag(w.next());
       break;
     case Kind::Pad: {
