@@ -167,9 +167,12 @@ for form in "$recording" "$scratch/plain.rec"; do
   echo "$(basename "$form"): $line, ratio $(awk -v v="$virtual" -v b="$best" \
     'BEGIN {printf "%.0f", v * 1000 / b}'), most resident $(mb "$memory")"
 done
-zcat "$recording" | head -n 2000 | gzip >"$scratch/first-seconds.rec"
-memory=$(cd "$build/run" && /usr/bin/time -f %M "$program" --replay "$scratch/first-seconds.rec" --headless 2>&1 | tail -1)
-echo "its first 2000 lines alone: most resident $(mb "$memory")"
+# Its first 30 s alone, cut where they end: memory does not grow with the length.
+awk '$1 == "c" && begun {t += $2} t > 30e6 {exit} {print} $0 == "begin" {begun = 1}' \
+  "$scratch/plain.rec" >"$scratch/first-seconds.rec"
+memory=$(cd "$build/run" && /usr/bin/time -f %M "$program" --replay "$scratch/first-seconds.rec" \
+  --headless 2>&1 | tail -1)
+echo "its first 30 s alone (plain): most resident $(mb "$memory")"
 echo "the process's start alone (ZORVANT_II --version): $(wall_ms 10 "$program" --version)"
 
 echo "== Music: the machine's mix over the bare chip, whole tunes"
