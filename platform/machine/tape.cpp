@@ -256,8 +256,7 @@ class MachineTape::Writer {
 
   void line(std::string_view text) {
     text_ += text;
-    text_ += '\n';
-    if (text_.size() >= kChunk) compress(Z_NO_FLUSH);
+    endLine();
   }
 
   void record(const TapeEntry& e) {
@@ -272,8 +271,7 @@ class MachineTape::Writer {
       runOpen_ = true;
       return;
     }
-    text_ += '\n';
-    if (text_.size() >= kChunk) compress(Z_NO_FLUSH);
+    endLine();
   }
 
   void finish() {
@@ -292,9 +290,14 @@ class MachineTape::Writer {
       text_ += ' ';
       appendNumber(text_, runRepeats_);
     }
-    text_ += '\n';
     runOpen_ = false;
     runRepeats_ = 0;
+    endLine();
+  }
+
+  // The text is compressed a chunk at a time.
+  void endLine() {
+    text_ += '\n';
     if (text_.size() >= kChunk) compress(Z_NO_FLUSH);
   }
 
