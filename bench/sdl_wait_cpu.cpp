@@ -1,9 +1,10 @@
-// sdl-wait-cpu SECONDS: the reference for idle-cpu, a bare SDL program: a
-// window of the same size with one picture drawn, an audio device opened as
-// the machine opens its own (48 kHz stereo, the same buffer) whose callback
-// writes silence, and a loop that only waits for events, for SECONDS of wall
-// time. Without a host sound device SDL's dummy driver stands in. Prints the
-// same lines as idle-cpu.
+// sdl-wait-cpu SECONDS: the reference for idle-cpu and the game's menu, a bare
+// SDL program: a window of the same size with one picture drawn as the game
+// draws without a GPU (as under Xvfb), an audio device opened as the machine
+// opens its own (48 kHz stereo, the same buffer) whose callback writes
+// silence, and a loop that only waits for events, for SECONDS of wall time.
+// Without a host sound device SDL's dummy driver stands in. Prints the same
+// lines as idle-cpu.
 
 #include <time.h>
 
@@ -60,20 +61,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sdl-wait-cpu SECONDS\n");
     return 2;
   }
+  // Drawn as the game draws where there is no GPU: by the CPU into the
+  // window's surface, without a GL behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "sdl-wait-cpu: %s\n", SDL_GetError());
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("sdl-wait-cpu", SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  if (!renderer) {
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface) {
     std::fprintf(stderr, "sdl-wait-cpu: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 170, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
+  SDL_UpdateWindowSurface(window);
   const SDL_AudioDeviceID audio = openAudio();
 
   using Clock = std::chrono::steady_clock;
@@ -94,7 +97,6 @@ int main(int argc, char** argv) {
   std::printf("events/s %.0f\n", static_cast<double>(events) / wall);
   std::printf("cpu%% %.3f\n", 100.0 * cpu / wall);
   if (audio) SDL_CloseAudioDevice(audio);
-  SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

@@ -28,6 +28,7 @@ endfunction()
 
 # Helpers shared by the test programs, included as "tests/support/...".
 add_library(zv_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/pcx_fixture.cpp
-            ${PROJECT_SOURCE_DIR}/tests/support/timeline.cpp)
+            ${PROJECT_SOURCE_DIR}/tests/support/timeline.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/recording_text.cpp)
 target_include_directories(zv_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zv_test_support PUBLIC zv_codecs zv_machine GTest::gtest)
+target_link_libraries(zv_test_support PUBLIC zv_codecs zv_machine GTest::gtest PRIVATE ZLIB::ZLIB)

@@ -107,21 +107,24 @@ std::optional<std::string> prepare(const GameOptions& options, const platform::P
   run.directory = fs::current_path();
   run.dosArguments = GameWords(options.dosArguments, port);
   if (options.replay) {
-    run.replayFile.emplace(*options.replay);
+    run.replayFile.emplace(*options.replay, std::ios::binary);
     if (!*run.replayFile) return "cannot read " + options.replay->string();
     run.tape = MachineTape::replayFrom(*run.replayFile, options.replay->string());
     machine = recordedSettings(*run.tape, machine);
+    machine.durableWrites = false;  // the replay's folder goes when it ends
     run.dosArguments = recordedArguments(*run.tape);
-    run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header());
+    run.replayFolder = std::make_unique<ReplayFolder>(run.directory, run.tape->header(),
+                                                      fs::temp_directory_path());
     run.directory = run.replayFolder->path();
   } else if (options.record) {
-    run.recordFile.emplace(*options.record, std::ios::trunc);
+    run.recordFile.emplace(*options.record, std::ios::binary | std::ios::trunc);
     if (!*run.recordFile) return "cannot write " + options.record->string();
     run.tape = MachineTape::recordTo(*run.recordFile,
                                      recordingHeader(machine, run.dosArguments, run.directory));
   }
   if (options.headless) {
-    run.machine = std::make_unique<platform::HeadlessMachine>(machine);
+    run.machine = std::make_unique<platform::HeadlessMachine>(
+        machine, platform::HeadlessMachine::Logs::Dropped);
   } else {
     auto window = std::make_unique<platform::SdlMachine>(sdl, machine);
     run.window = window.get();
@@ -138,7 +141,7 @@ void closeTape(MachineTape& tape, int code) {
     return;
   }
   tape.record({.kind = platform::TapeEntry::Kind::Exit, .value = static_cast<uint64_t>(code)});
-  tape.flush();
+  tape.finish();
 }
 
 // A replay runs with the data files of the folder it starts in, linked

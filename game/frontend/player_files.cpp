@@ -1,11 +1,16 @@
 #include "game/frontend/player_files.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -16,6 +21,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kFileHeader = "file";
+constexpr std::string_view kReplayFolderPrefix = "zorvant-replay-";
+
+// The process a replay folder's name gives, zorvant-replay-PID-XXXXXX.
+std::optional<pid_t> replayProcess(std::string_view name) {
+  if (!name.starts_with(kReplayFolderPrefix)) return std::nullopt;
+  name.remove_prefix(kReplayFolderPrefix.size());
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  const std::string_view rest(end, static_cast<size_t>(name.data() + name.size() - end));
+  if (error != std::errc{} || pid <= 0 || rest.size() != 7 || rest[0] != '-') return std::nullopt;
+  return pid;
+}
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -75,9 +92,26 @@ void AddPlayerFiles(const fs::path& directory, platform::MachineTape::Header& he
   }
 }
 
+void RemoveStaleReplayFolders(const fs::path& under) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(under, error)) {
+    const auto pid = replayProcess(entry.path().filename().string());
+    struct stat info {};
+    if (!pid || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (::kill(*pid, 0) == 0 || errno != ESRCH) continue;  // running, or another user's
+    fs::remove_all(entry.path(), error);                   // the links, not what they point to
+  }
+}
+
 ReplayFolder::ReplayFolder(const fs::path& gameDirectory,
-                           const platform::MachineTape::Header& header) {
-  std::string pattern = (fs::temp_directory_path() / "zorvant-replay-XXXXXX").string();
+                           const platform::MachineTape::Header& header, const fs::path& under) {
+  RemoveStaleReplayFolders(under);
+  std::string pattern =
+      (under / (std::string(kReplayFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   if (!::mkdtemp(pattern.data())) {
     throw fs::filesystem_error("cannot make a folder for the replay", pattern,
                                std::error_code(errno, std::generic_category()));

@@ -120,7 +120,8 @@ bool Dos::rewriteInPlace(const std::filesystem::path& path, std::span<const uint
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat opened {};
   return fd.open() && ::fstat(fd.get(), &opened) == 0 && sameFile(found, opened) &&
-         WriteAndSync(fd.get(), bytes, machine_.faults()) && fd.close();
+         WriteInto(fd.get(), bytes, machine_.faults(), machine_.settings().durableWrites) &&
+         fd.close();
 }
 
 bool Dos::writeFile(std::string_view name, std::span<const uint8_t> bytes) {
@@ -131,7 +132,7 @@ bool Dos::writeWhole(std::string_view name, std::span<const uint8_t> bytes) {
   if (machine_.faults().writesRefused) return false;
   const auto path = pathForWriting(name);
   if (!path || isLink(*path)) return false;
-  switch (WriteWholeFile(*path, bytes, machine_.faults())) {
+  switch (WriteWholeFile(*path, bytes, machine_.faults(), machine_.settings().durableWrites)) {
     case WholeWrite::Written:
       return true;
     case WholeWrite::Failed:

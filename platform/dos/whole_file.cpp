@@ -37,21 +37,21 @@ int createFresh(const std::filesystem::path& path, const Faults& faults) {
 
 }  // namespace
 
-bool WriteAndSync(int fd, std::span<const uint8_t> bytes, const Faults& faults) {
+bool WriteInto(int fd, std::span<const uint8_t> bytes, const Faults& faults, bool durable) {
   if (faults.diskFull) return false;
   return writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ::fsync(fd) == 0;
+         (!durable || ::fsync(fd) == 0);
 }
 
 WholeWrite WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                          const Faults& faults) {
+                          const Faults& faults, bool durable) {
   const auto folder = path.parent_path();
   const auto fresh = folder / ("." + path.filename().string() + ".new");
   Descriptor fd(createFresh(fresh, faults));
   if (!fd.open()) return WholeWrite::NoFreshFile;
-  if (WriteAndSync(fd.get(), bytes, faults) && fd.close() &&
+  if (WriteInto(fd.get(), bytes, faults, durable) && fd.close() &&
       ::rename(fresh.c_str(), path.c_str()) == 0) {
-    syncFolder(folder.empty() ? "." : folder);
+    if (durable) syncFolder(folder.empty() ? "." : folder);
     return WholeWrite::Written;
   }
   ::unlink(fresh.c_str());

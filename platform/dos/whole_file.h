@@ -41,12 +41,15 @@ enum class WholeWrite : uint8_t {
 // Writes `bytes` over `path` whole or not at all: into a new file beside it
 // (".NAME.new"), synced to the disk, renamed over it, and the rename synced
 // with the folder's entry. A crash or a full disk at any moment leaves the old
-// file or the new one, never a part. `faults` are a test machine's.
+// file or the new one, never a part. `faults` are a test machine's; a folder
+// thrown away after its run (a test's, a replay's) does without the syncs
+// (`durable` false): a kill still leaves a whole file.
 WholeWrite WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                          const Faults& faults = {});
+                          const Faults& faults = {}, bool durable = true);
 
 // The bytes into the open file from its start, the file cut to their length
-// and synced to the disk.
-bool WriteAndSync(int fd, std::span<const uint8_t> bytes, const Faults& faults = {});
+// and, when `durable`, synced to the disk.
+bool WriteInto(int fd, std::span<const uint8_t> bytes, const Faults& faults = {},
+               bool durable = true);
 
 }  // namespace platform

@@ -311,6 +311,10 @@ int Graph::GetPixel(int x, int y) const {
 }
 
 void Graph::drawLine(const Surface& surface, int x1, int y1, int x2, int y2) const {
+  if (x1 == x2 || y1 == y2) {
+    drawStraightLine(surface, x1, y1, x2, y2);
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int stepX = x1 < x2 ? 1 : -1;
@@ -329,6 +333,43 @@ void Graph::drawLine(const Surface& surface, int x1, int y1, int x2, int y2) con
       error += dx;
       y1 += stepY;
     }
+  }
+}
+
+void Graph::drawStraightLine(const Surface& surface, int x1, int y1, int x2, int y2) const {
+  // Along a row or a column: the steps i = 0, 1, ... of the line from its
+  // first point, the pattern counted from it; the clipping is worked out for
+  // the whole line, in screen coordinates.
+  const bool alongRow = y1 == y2;
+  const int start = alongRow ? x1 + viewport_.x1 : y1 + viewport_.y1;
+  const int end = alongRow ? x2 + viewport_.x1 : y2 + viewport_.y1;
+  const int fixed = alongRow ? y1 + viewport_.y1 : x1 + viewport_.x1;
+  int low = 0, high = (alongRow ? surface.width : surface.height) - 1;
+  int fixedLow = 0, fixedHigh = (alongRow ? surface.height : surface.width) - 1;
+  if (viewport_.clip) {
+    low = std::max(low, alongRow ? viewport_.x1 : viewport_.y1);
+    high = std::min(high, alongRow ? viewport_.x2 : viewport_.y2);
+    fixedLow = std::max(fixedLow, alongRow ? viewport_.y1 : viewport_.x1);
+    fixedHigh = std::min(fixedHigh, alongRow ? viewport_.y2 : viewport_.x2);
+  }
+  if (fixed < fixedLow || fixed > fixedHigh) return;
+  const int step = start <= end ? 1 : -1;
+  const int last = std::abs(end - start);
+  const int firstShown = std::max(0, step > 0 ? low - start : start - high);
+  const int lastShown = std::min(last, step > 0 ? high - start : start - low);
+  if (firstShown > lastShown) return;
+  const auto colour = static_cast<uint8_t>(colour_);
+  const int at = start + step * firstShown;
+  uint8_t* pixel = alongRow ? &surface.at(at, fixed) : &surface.at(fixed, at);
+  const std::ptrdiff_t stride = step * (alongRow ? 1 : surface.width);
+  if (alongRow && linePattern_ == 0xFFFF && writeMode_ != bgi::XORPut) {
+    std::fill_n(step > 0 ? pixel : pixel - (lastShown - firstShown), lastShown - firstShown + 1,
+                colour);
+    return;
+  }
+  for (int i = firstShown; i <= lastShown; ++i, pixel += stride) {
+    if (!(linePattern_ & (0x8000u >> (i % 16)))) continue;
+    *pixel = writeMode_ == bgi::XORPut ? static_cast<uint8_t>(*pixel ^ colour) : colour;
   }
 }
 
@@ -415,6 +456,7 @@ void Graph::drawText(int x, int y, std::string_view text) {
     const int cellLeft = left + static_cast<int>(i) * kGlyphSide * s;
     for (int row = 0; row < kGlyphSide * s; ++row) {
       const uint8_t bits = glyph[static_cast<size_t>(row / s)];
+      if (bits == 0) continue;
       for (int column = 0; column < kGlyphSide * s; ++column) {
         if (bits & (0x80 >> (column / s))) {
           plot(surface, cellLeft + column, top + row, colour, bgi::CopyPut);

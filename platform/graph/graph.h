@@ -171,6 +171,7 @@ class Graph {
   // Plots a pixel given in viewport coordinates, clipped.
   void plot(const Surface& target, int x, int y, uint8_t colour, int writeMode) const;
   void drawLine(const Surface& target, int x1, int y1, int x2, int y2) const;
+  void drawStraightLine(const Surface& target, int x1, int y1, int x2, int y2) const;
   void drawText(int x, int y, std::string_view text);
   int scale() const;       // of the font's cells
   Surface target() const;  // the active page while the graphics mode is open

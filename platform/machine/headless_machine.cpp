@@ -10,10 +10,18 @@ namespace platform {
 MachineSettings HeadlessMachine::defaultSettings() {
   MachineSettings s;
   s.emptyPollMicros = 1;  // so that a loop polling without waits still sees time pass
+  s.durableWrites = false;
   return s;
 }
 
-HeadlessMachine::HeadlessMachine(MachineSettings settings) : Machine(settings) {}
+// Room for the tones of a whole level from the start, so that the log does
+// not move as it grows; pages not yet written take no memory.
+constexpr size_t kToneLogRoom = 1 << 18;
+
+HeadlessMachine::HeadlessMachine(MachineSettings settings, Logs logs)
+    : Machine(settings), logs_(logs) {
+  if (logs_ == Logs::Kept) tones_.reserve(kToneLogRoom);
+}
 
 void HeadlessMachine::schedule(ScriptedInput input) {
   // Stable: events at the same time keep the order they were given in.
@@ -121,6 +129,7 @@ void HeadlessMachine::waitingForInput() {
 }
 
 void HeadlessMachine::noteMusicCall(std::string_view call) {
+  if (logs_ == Logs::Dropped) return;
   musicCalls_.push_back({displayMicros(), std::string(call)});
 }
 

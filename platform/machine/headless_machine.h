@@ -50,7 +50,12 @@ struct HeadlessTimeLimit {
 // milliseconds and the same script gives the same frames and logs every run.
 class HeadlessMachine : public Machine {
  public:
-  explicit HeadlessMachine(MachineSettings settings = defaultSettings());
+  // Whether the machine keeps its logs of tones and music calls, which
+  // tests look at; a replay has no use for them, and drops them so that its
+  // memory does not grow with the length of the run.
+  enum class Logs { Kept, Dropped };
+
+  explicit HeadlessMachine(MachineSettings settings = defaultSettings(), Logs logs = Logs::Kept);
   static MachineSettings defaultSettings();
 
   // --- Script
@@ -101,7 +106,7 @@ class HeadlessMachine : public Machine {
   void waitingForInput() override;
   void emitTone(ToneChange change) override {
     if (onTone) onTone(change);
-    tones_.push_back(change);
+    if (logs_ == Logs::Kept) tones_.push_back(change);
   }
 
  private:
@@ -112,6 +117,7 @@ class HeadlessMachine : public Machine {
   };
   void dispatch(const ScriptedInput& input);
 
+  Logs logs_;
   uint64_t clock_ = 0;
   uint64_t timeLimit_ = UINT64_MAX;
   uint64_t musicFramesDue_ = 0;        // frames of music time passed, scaled by 1e6

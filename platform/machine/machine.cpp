@@ -267,8 +267,7 @@ void Machine::requestQuit() {
 
 // --- The tape
 
-uint64_t Machine::clock() {
-  if (!tape_) return clockMicros();
+uint64_t Machine::tapedClock() {
   if (tape_->replaying()) return tape_->take(TapeEntry::Kind::Clock, "read the clock");
   const uint64_t now = clockMicros();
   tape_->record({.kind = TapeEntry::Kind::Clock, .value = now});

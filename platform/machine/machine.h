@@ -57,6 +57,10 @@ struct MachineSettings {
   // The host's window losing its focus while a piece falls presses the
   // program's pause key for the player (see Machine::setPieceFalling).
   bool pauseOnFocusLoss = true;
+  // A file written reaches the disk before the write counts as done, so that
+  // a crash of the host keeps the player's saves; the folders of tests and
+  // replays, thrown away after, do without.
+  bool durableWrites = true;
 };
 
 // Everything the DOS program got from its hardware, BIOS and DOS: video memory,
@@ -232,7 +236,8 @@ class Machine {
  private:
   void service();  // events, key repeat, quit, picture
   // The backend's clock, sleep and events, through the tape when there is one.
-  uint64_t clock();
+  uint64_t clock() { return tape_ ? tapedClock() : clockMicros(); }
+  uint64_t tapedClock();
   void sleep(uint64_t clock);
   void pump();
   // An input event from the host: recorded, or dropped in a replay.

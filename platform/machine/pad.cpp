@@ -57,15 +57,7 @@ std::optional<PadButton> padButtonNamed(std::string_view name) {
 }
 
 void PadKeys::setPlayKeys(std::optional<PlayKeyTable> keys) {
-  if (!keys) {
-    play_.reset();
-    return;
-  }
-  play_.emplace();
-  for (size_t i = 0; i < play_->size(); ++i) {
-    const auto keystroke = (*keys)[static_cast<PlayAction>(i)];
-    (*play_)[i] = keystroke ? keyPressFor(*keystroke) : std::nullopt;
-  }
+  play_ = std::move(keys);
 }
 
 std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
@@ -79,7 +71,8 @@ std::optional<PressedKey> PadKeys::keyFor(PadButton button) const {
 
 std::optional<PressedKey> PadKeys::playKey(PlayAction action) const {
   if (!play_) return std::nullopt;
-  return (*play_)[static_cast<size_t>(action)];
+  const auto keystroke = (*play_)[action];
+  return keystroke ? keyPressFor(*keystroke) : std::nullopt;
 }
 
 }  // namespace platform

@@ -99,7 +99,7 @@ class PadKeys {
   std::optional<PressedKey> playKey(PlayAction action) const;
 
  private:
-  std::optional<std::array<std::optional<PressedKey>, kPlayActions>> play_;
+  std::optional<PlayKeyTable> play_;  // looked up as a button is pressed
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,12 +61,16 @@ struct TapeUnreadable : std::runtime_error {
 // that asks for something else than the recording holds at that place has
 // diverged: ReplayDiverged names the line.
 //
-// The text format, one entry a line, "#" lines ignored:
+// The recording is text, one entry a line, "#" lines ignored, written
+// compressed in the gzip format (`zcat` shows it); a replay reads it plain or
+// compressed, a line at a time as it goes, so its memory stays the same
+// however long the recording:
 //
-//   zorvant-recording 1
+//   zorvant-recording 2        (1: the same without clock runs)
 //   <header name> <value>      any number; the machine's own and the program's
 //   begin
-//   c <delta>                  clock read, microseconds after the previous one
+//   c <delta> [<more>]         clock read, microseconds after the previous one;
+//                              then read <more> times again, unchanged
 //   t <micros>                 time of day read, microseconds since midnight
 //   m <0|1>                    the music card played
 //   s <delta>                  slept until the last clock read plus delta
@@ -85,20 +90,29 @@ class MachineTape {
 
   // A tape that writes what happens to `out`, after the header.
   static MachineTape recordTo(std::ostream& out, const Header& header);
-  // A tape that plays back a recording read from `in`; `name` names it in
-  // messages. Throws TapeUnreadable.
+  // A tape that plays back a recording read from `in` as the replay goes,
+  // so `in` must outlive it; `name` names it in messages. Throws
+  // TapeUnreadable, here for the header and during the replay for a line
+  // that cannot be read.
   static MachineTape replayFrom(std::istream& in, std::string name);
 
-  bool replaying() const { return !out_; }
+  MachineTape(MachineTape&&) noexcept;
+  MachineTape& operator=(MachineTape&&) noexcept;
+  ~MachineTape();  // a recording not yet finished is finished
+
+  bool replaying() const { return !writer_; }
   const Header& header() const { return header_; }
   std::optional<std::string> headerValue(std::string_view name) const;
 
   // --- Recording
   void record(const TapeEntry& entry);
-  void flush();
+  // Ends the recording: all of it reaches `out`, to the compressed stream's
+  // end. Nothing is recorded after.
+  void finish();
 
   // --- Replay. Each throws ReplayDiverged when the recording holds
-  // something else at this place.
+  // something else at this place, TapeUnreadable when the next line cannot
+  // be read.
   // The value of the next entry, which must be of `kind`; `programDid`
   // says what the program did instead, in the message.
   uint64_t take(TapeEntry::Kind kind, std::string_view programDid);
@@ -108,32 +122,40 @@ class MachineTape {
   void expectExit(int code);
   // The next entry when it is an input event, which is then taken.
   std::optional<TapeEntry> nextInput();
-  // The line of the next entry, and the last clock value.
-  int lineNumber() const { return next_ < lines_.size() ? lines_[next_].number : lastLine_; }
+  // The line of the next entry (or the last line, at the end), and the last
+  // clock value.
+  int lineNumber() const { return line_; }
   uint64_t lastClock() const { return lastClock_; }
 
   static std::string describe(const TapeEntry& entry);
 
  private:
-  struct Line {
-    TapeEntry entry;
-    int number;
-  };
-  MachineTape() = default;
+  class Writer;
+  class Lines;
+  MachineTape();
   [[noreturn]] void diverge(std::string_view programDid) const;
-  const TapeEntry& expect(TapeEntry::Kind kind, std::optional<uint64_t> value,
-                          std::string_view programDid);
-  std::string format(const TapeEntry& entry);
-  static TapeEntry parse(std::string_view line, uint64_t& lastClock);
+  bool next(TapeEntry::Kind kind) const { return !atEnd_ && entry_.kind == kind; }
+  // On to the next entry: the clock run's next read, or the next line's.
+  void step() {
+    if (repeats_ > 0) {
+      --repeats_;
+    } else {
+      advance();
+    }
+  }
+  void advance();
 
-  std::ostream* out_ = nullptr;
+  std::unique_ptr<Writer> writer_;
+  std::unique_ptr<Lines> lines_;
   std::string name_;
   Header header_;
-  std::vector<Line> lines_;
-  size_t next_ = 0;
-  uint64_t lastClock_ = 0;
+  TapeEntry entry_;       // the next entry of a replay
+  uint64_t repeats_ = 0;  // reads of the clock run left after this one
+  bool atEnd_ = false;
+  int line_ = 0;             // the next entry's line
+  uint64_t linesClock_ = 0;  // the clock as the lines read so far give it
+  uint64_t lastClock_ = 0;   // the last clock value taken
   int lastInputLine_ = 0;
-  int lastLine_ = 0;  // the recording's last line
 };
 
 }  // namespace platform

@@ -31,6 +31,7 @@ void OplChip::reset() {
   registers_.fill(0);
   emulated_.fill(0);
   pending_.clear();
+  settled_ = true;
   resting_ = false;
   write(kOpl3Enable, 1);
 }
@@ -40,9 +41,13 @@ void OplChip::write(uint16_t reg, uint8_t value) {
   registers_[reg] = value;
   if (pending_.size() == kMaxPending) settle();
   pending_.emplace_back(reg, value);
+  settled_ = false;
 }
 
 void OplChip::settle() {
+  // Without a write since, the writes waiting are already the final values.
+  if (settled_) return;
+  settled_ = true;
   pending_.clear();
   for (uint16_t reg = 0; reg < kRegisters; ++reg) {
     if (registers_[reg] != emulated_[reg]) pending_.emplace_back(reg, registers_[reg]);

@@ -56,6 +56,7 @@ class OplChip {
   std::array<uint8_t, kRegisters> registers_{};
   std::array<uint8_t, kRegisters> emulated_{};  // as last sent to the emulator
   std::vector<std::pair<uint16_t, uint8_t>> pending_;
+  bool settled_ = true;  // pending_ is as settle() leaves it: no write since
   bool resting_ = false;
   uint64_t framesGenerated_ = 0;
   WriteObserver observer_;

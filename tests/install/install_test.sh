@@ -66,6 +66,33 @@ cmp -s "$folder/BLOCKS.ZIM" "$prefix/share/zorvant/BLOCKS.ZIM" || fail "BLOCKS.Z
 cmp -s "$folder/GMENU.SQC" "$prefix/share/zorvant/GMENU.SQC" || fail "GMENU.SQC was not brought"
 [ "$(cat "$folder/SCORE.HSC")" = "the player's own" ] || fail "the player's score table changed"
 [ ! -e "$folder/ZORVANT_II" ] || fail "the program was put in the player's folder"
+
+# Later starts copy only what differs from the installation: nothing when
+# nothing changed; a changed installed file, a copy edited in place (its size
+# and time kept) or removed, each brought afresh alone.
+start() { env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/zorvant" --version >/dev/null; }
+inodes() { stat -c '%n %i' "$folder"/*; }
+start
+before=$(inodes)
+start
+[ "$(inodes)" = "$before" ] || fail "a start with nothing changed copied files"
+edit_copy() {
+  touch -r "$folder/BG2.ZIM" "$scratch/time"
+  printf 'X' | dd of="$folder/BG2.ZIM" bs=1 seek=5 conv=notrunc status=none
+  touch -r "$scratch/time" "$folder/BG2.ZIM"
+}
+remove_copy() { rm "$folder/ZM1.SQC"; }
+new_version() { printf 'a new version' >"$prefix/share/zorvant/ZM2.SQC"; }
+for change in "edit_copy BG2.ZIM" "remove_copy ZM1.SQC" "new_version ZM2.SQC"; do
+  read -r how name <<<"$change"
+  $how
+  start
+  cmp -s "$folder/$name" "$prefix/share/zorvant/$name" || fail "$how: $name was not brought afresh"
+  [ "$(inodes | grep -v "/$name ")" = "$(echo "$before" | grep -v "/$name ")" ] ||
+    fail "$how: files that had not changed were copied"
+  before=$(inodes)
+done
+[ "$(cat "$folder/SCORE.HSC")" = "the player's own" ] || fail "the player's score table changed"
 XDG_DATA_HOME=$scratch/data HOME="$home" "$prefix/bin/zorvant" --help >/dev/null
 [ -f "$scratch/data/zorvant/BLOCKS.ZIM" ] || fail "XDG_DATA_HOME is not the game folder's home"
 echo "installed and validated in $prefix"

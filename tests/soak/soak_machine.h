@@ -12,6 +12,8 @@ namespace soak {
 // program takes at the keyboard, the mouse or the clock.
 class SoakMachine final : public platform::HeadlessMachine {
  public:
+  SoakMachine() : HeadlessMachine(defaultSettings(), Logs::Dropped) {}
+
   // Runs whenever the program services its input, so also between the ticks
   // of a falling piece: the player's keys of play and the checks go here.
   std::function<void()> onService;
@@ -29,8 +31,6 @@ class SoakMachine final : public platform::HeadlessMachine {
  protected:
   void pumpEvents() override;
   void waitingForInput() override;
-  void emitTone(platform::ToneChange) override {}
-  void noteMusicCall(std::string_view) override {}
 
  private:
   bool servicing_ = false;  // the player's own work services no input

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "game/frontend/state_dump.h"
 #include "tests/support/test_directory.h"
@@ -45,10 +49,12 @@ TEST(PlayerFiles, AReplayFindsThemAsTheRecordingBeganAndLeavesThePlayersAlone) {
   std::ofstream(game.path() / "UINFO.Dat", std::ios::binary) << "ANN\r\n";
   fs::remove(game.path() / "BOB.SAV");
 
+  testsupport::TestDirectory temporary;
   fs::path folder;
   {
-    ReplayFolder replay(game.path(), header);
+    ReplayFolder replay(game.path(), header, temporary);
     folder = replay.path();
+    EXPECT_EQ(folder.parent_path(), temporary.path());
     EXPECT_EQ(readAll(folder / "UINFO.Dat"), "BOB\r\n");
     EXPECT_EQ(readAll(folder / "BOB.SAV"), save);
     EXPECT_TRUE(fs::is_symlink(folder / "BLOCKS.ZIM"));
@@ -61,10 +67,55 @@ TEST(PlayerFiles, AReplayFindsThemAsTheRecordingBeganAndLeavesThePlayersAlone) {
 }
 
 TEST(PlayerFiles, ARecordedFileThatIsNoneIsRefused) {
-  testsupport::TestDirectory game;
+  testsupport::TestDirectory game, temporary;
   for (const auto& value : {"../x.SAV 00", "BLOCKS.ZIM 00", "BOB.SAV 0g"}) {
-    EXPECT_THROW(ReplayFolder(game.path(), {{"file", value}}), platform::TapeUnreadable) << value;
+    EXPECT_THROW(ReplayFolder(game.path(), {{"file", value}}, temporary), platform::TapeUnreadable)
+        << value;
   }
+  EXPECT_TRUE(fs::is_empty(temporary.path())) << "a refused replay left its folder";
+}
+
+// A process that has ended: its number names no process for a while.
+pid_t endedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(PlayerFiles, TheFoldersOfKilledReplaysGoWhenTheNextBegins) {
+  testsupport::TestDirectory game, temporary, elsewhere;
+  const fs::path& t = temporary.path();
+  const std::string ended = std::to_string(endedProcess());
+  std::ofstream(elsewhere.path() / "SCORE.HSC") << "kept";
+  const auto folder = [&](const std::string& name) {
+    fs::create_directory(t / name);
+    fs::create_symlink(elsewhere.path() / "SCORE.HSC", t / name / "SCORE.HSC");
+    return t / name;
+  };
+  const fs::path killed = folder("zorvant-replay-" + ended + "-a1B2c3");
+  std::vector<fs::path> kept = {
+      folder("zorvant-replay-" + std::to_string(getpid()) + "-a1B2c3"),  // a replay running
+      folder("zorvant-replay-a1B2c3"),
+      folder("zorvant-replay-" + ended + "-a1B2c3x"),
+      folder("zorvant-replays"),
+  };
+  kept.push_back(t / ("zorvant-replay-" + ended + "-linked"));
+  fs::create_directory_symlink(elsewhere.path(), kept.back());
+  kept.push_back(t / ("zorvant-replay-" + ended + "-a-file"));
+  std::ofstream(kept.back()) << "a file";
+  if (geteuid() == 0) {  // another user's folder, where that can be made
+    kept.push_back(folder("zorvant-replay-" + ended + "-theirs"));
+    ASSERT_EQ(lchown(kept.back().c_str(), 12345, 12345), 0);
+  }
+
+  const ReplayFolder replay(game.path(), {}, temporary);
+  EXPECT_FALSE(fs::exists(killed));
+  for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(readAll(elsewhere.path() / "SCORE.HSC"), "kept") << "removed through a link";
+  EXPECT_EQ(replay.path().filename().string().rfind(
+                "zorvant-replay-" + std::to_string(getpid()) + "-", 0),
+            0u);
 }
 
 TEST(StateDump, NamesTheCountersAndDrawsTheLiveWell) {

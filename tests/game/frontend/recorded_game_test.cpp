@@ -19,6 +19,7 @@
 
 #include "game/frontend/frontend.h"
 #include "game/shell/program.h"
+#include "tests/support/recording_text.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/test_directory.h"
 
@@ -192,8 +193,9 @@ TEST_F(RecordedGame, RecordedInAWindowItReplaysHeadlessToTheSameState) {
   EXPECT_EQ(readAll(headless), stateInWindow);
   EXPECT_FALSE(fs::exists(game.path() / "BOB.SAV")) << "the replay saved into the player's folder";
 
-  // The first move to the left becomes one to the right.
-  std::istringstream lines(readAll(recording));
+  // The first move to the left becomes one to the right, in a recording
+  // written plain.
+  std::istringstream lines(testsupport::RecordingText(readAll(recording)));
   std::ostringstream changed;
   std::string line;
   int number = 0, changedLine = 0;

@@ -33,8 +33,9 @@ void CopyDataFiles(const fs::path& to) {
 
 }  // namespace
 
-ShellRig::ShellRig()
-    : game(machine, {.directory = directory.path(),
+ShellRig::ShellRig(platform::HeadlessMachine::Logs logs)
+    : machine(platform::HeadlessMachine::defaultSettings(), logs),
+      game(machine, {.directory = directory.path(),
                      .textMirror = &console,
                      .complaints = &complaints,
                      .random = &draws}) {

@@ -26,9 +26,9 @@ namespace keys = testsupport::keys;
 inline constexpr int kStoppedByTest = 99;
 
 // ZORVANT_II on the headless machine, in a folder of the test's own that
-// holds the build's data files.
+// holds the build's data files; the machine keeps its logs unless told.
 struct ShellRig {
-  ShellRig();
+  explicit ShellRig(platform::HeadlessMachine::Logs logs = platform::HeadlessMachine::Logs::Kept);
 
   // The program with these parameters, until it ends; its exit code.
   int run(std::vector<std::string> parameters = {"PLAY", "/T"});

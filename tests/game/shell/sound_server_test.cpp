@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/sound/muzix.h"
 #include "tests/game/shell/x_window.h"
 #include "tests/support/child_process.h"
+#include "tests/support/recording_text.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/ticks.h"
 
@@ -34,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::RecordingText;
 
 const fs::path kBuild = ZORVANT_BUILD_DIR;
 constexpr int kRate = 48'000;
@@ -43,7 +46,8 @@ constexpr uint8_t kReturnKey = 0x1C, kDownKey = 0x50;
 
 // The key presses of a recorded run: machine time in microseconds, make code.
 std::vector<std::pair<double, int>> KeyPresses(const fs::path& recording) {
-  std::ifstream in(recording);
+  std::ifstream file(recording, std::ios::binary);
+  std::istringstream in(RecordingText(std::string(std::istreambuf_iterator<char>(file), {})));
   std::vector<std::pair<double, int>> keys;
   double clock = 0;
   bool begun = false;

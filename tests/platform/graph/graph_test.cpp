@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -141,6 +142,43 @@ TEST_F(GraphTest, DottedLinesRunThePatternFromTheirFirstPoint) {
   graph_.Line(10, 9, 41, 9);
   EXPECT_EQ(inked().right, 41);
   for (int x = 10; x <= 41; ++x) EXPECT_EQ(at(x, 9), 15);
+}
+
+TEST_F(GraphTest, ALineCutByTheViewportKeepsItsPatternFromItsFirstPoint) {
+  const auto bit = [](int i) { return (0xF0E1u & (0x8000u >> (i % 16))) != 0; };
+  const auto draw = [&](int x1, int y1, int x2, int y2) {
+    machine_.video().setMode(VideoMode::Ega640x350);
+    graph_.SetViewPort(100, 100, 199, 149, ClipOn);
+    graph_.SetLineStyle(UserBitLn, 0xF0E1, NormWidth);  // no two quarters alike
+    graph_.Line(x1, y1, x2, y2);
+  };
+  draw(-5, 3, 120, 3);  // rightwards, from beyond the left edge
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(at(100 + i, 103) != 0, bit(i + 5)) << i;
+  draw(120, 5, -30, 5);  // leftwards, from beyond the right edge to beyond the left
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(at(199 - i, 105) != 0, bit(i + 21)) << i;
+  EXPECT_GE(inked().left, 100);
+  EXPECT_LE(inked().right, 199);
+  draw(7, -9, 7, 80);  // down, from above the top
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(at(107, 100 + i) != 0, bit(i + 9)) << i;
+  draw(9, 70, 9, 30);  // up, from below the bottom
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(at(109, 149 - i) != 0, bit(i + 21)) << i;
+  EXPECT_EQ(inked().top, 130) << "the line ends at its last point";
+  // Rows and columns beside the viewport, and off the screen, show nothing.
+  for (const auto& [x1, y1, x2, y2] : {std::array{-50, -1, 300, -1},
+                                       {-50, 50, 300, 50},
+                                       {-1, -50, -1, 300},
+                                       {100, -50, 100, 300}}) {
+    draw(x1, y1, x2, y2);
+    EXPECT_EQ(inked(), (Box{INT_MAX, INT_MAX, -1, -1})) << x1 << "," << y1;
+  }
+  for (const auto& [x1, y1, x2, y2] :
+       {std::array{-9, -1, 900, -1}, {900, 350, -9, 350}, {-1, -9, -1, 900}, {640, 900, 640, -9}}) {
+    machine_.video().setMode(VideoMode::Ega640x350);
+    graph_.SetViewPort(0, 0, 639, 349, ClipOff);
+    graph_.Line(x1, y1, x2, y2);
+    EXPECT_EQ(inked(0), (Box{INT_MAX, INT_MAX, -1, -1})) << x1 << "," << y1;
+    EXPECT_EQ(inked(1), (Box{INT_MAX, INT_MAX, -1, -1})) << x1 << "," << y1;
+  }
 }
 
 struct JustifiedCase {

@@ -91,6 +91,28 @@ TEST_P(EmulatedChip, ObservedWritesCarryTheFrameTheyReachTheEmulatorAt) {
   EXPECT_EQ(frames.back(), 3 * kBlock);
 }
 
+// Time passing without sound (a headless run): the writes made meanwhile
+// reach the emulator as their last values only, each settling after the
+// writes before it.
+TEST_P(EmulatedChip, WritesMadeWhileTimePassesSilentlyReachTheEmulatorAsTheirLastValues) {
+  std::vector<std::pair<uint16_t, uint8_t>> reached;
+  chip.observeWrites(
+      [&](uint64_t, uint16_t reg, uint8_t value) { reached.emplace_back(reg, value); });
+  next();
+  reached.clear();
+  chip.write(0xA0, 1);
+  chip.settle();
+  chip.write(0xA0, 2);
+  chip.write(0xB0, 5);
+  chip.settle();
+  chip.settle();
+  chip.write(0xA0, 3);
+  chip.settle();
+  next();
+  using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+  EXPECT_EQ(reached, (Writes{{0xA0, 3}, {0xB0, 5}}));
+}
+
 // A voice with deep vibrato and tremolo, held: two seconds of its sound in
 // buffers, the chip started when `start` opens.
 std::vector<int16_t> wavering(OplEmulator emulator, uint8_t pitch, std::latch& start) {
