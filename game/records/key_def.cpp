@@ -11,6 +11,7 @@
 #include "game/toolkit/string_ops.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
 
 namespace game {
 
@@ -120,6 +121,7 @@ void KeyDefinition::DefineUserKey(KeyDefRec& K) {
   window.Select();
   gui_.graph().SetColor(kTextColour);
   gui_.keys().ClrKey();
+  const KeyboardInput::Typing typing(gui_.keys(), platform::TextEntry::Key);
   char answer = 'N';
   while (answer == 'N') {
     window.ClearAll();
