@@ -62,6 +62,12 @@
       if (state === 'ended') say('problem', 'The game has ended. Reload the page to play again.');
       if (state === 'failed') say('problem', 'The game stopped: ' + detail);
     },
+    // Where the game asks for a name or a key, a touch screen's own keyboard.
+    zvOnTextEntry(state) {
+      if (!matchMedia('(pointer: coarse)').matches) return;
+      if (state !== 'off') $('typing').focus({preventScroll: true});
+      else if (document.activeElement === $('typing')) $('typing').blur();
+    },
     zvOnReady() {
       $('smooth').checked = smoothWanted();
       setFilter();
@@ -150,7 +156,8 @@
     element.addEventListener('pointerleave', press(false));
     touch.appendChild(element);
   }
-  // The device's own keyboard, for a name or a key the game asks for.
+  // The device's own keyboard at any time (it comes up by itself where the
+  // game asks for a name or a key).
   const typing = $('typing');
   const keyboard = document.createElement('button');
   keyboard.type = 'button';

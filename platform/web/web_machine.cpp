@@ -18,6 +18,7 @@ void zv_canvas_show(int x, int y, int width, int height, const uint8_t* rgba, in
 void zv_canvas_pointer(int hidden);
 void zv_toggle_fullscreen();
 void zv_audio_open(void* machine, int sampleRate, int chunkFrames);
+void zv_tell(const char* what, const char* state, const char* detail);
 }
 
 namespace platform {
@@ -238,6 +239,11 @@ void WebMachine::typeText(std::string_view utf8) {
   }
 }
 
+void WebMachine::textEntryChanged(TextEntry entry) {
+  const char* state = entry == TextEntry::Line ? "line" : entry == TextEntry::Key ? "key" : "off";
+  zv_tell("TextEntry", state, "");
+}
+
 void WebMachine::queue(const Input& input) {
   inputs_.push_back(input);
   zv_wake();
@@ -355,6 +361,10 @@ EMSCRIPTEN_KEEPALIVE const int16_t* zv_web_audio_pull(platform::WebMachine* mach
 
 EMSCRIPTEN_KEEPALIVE void zv_web_audio_started(platform::WebMachine* machine, int running) {
   machine->audioStarted(running != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double zv_web_frames_without_audio(platform::WebMachine* machine) {
+  return static_cast<double>(machine->framesWithoutAudio());
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_touch(platform::WebMachine* machine, int button, int down) {

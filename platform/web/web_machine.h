@@ -42,7 +42,8 @@ struct WebSettings {
 // wrote is put in the store.
 //
 // Keys: Alt+Enter switches the page's full screen and does not reach the
-// program. One at a time: it owns the page's canvas and event handlers.
+// program. While the program reads typed text or a key, the page brings up
+// a touch screen's own keyboard. One at a time: it owns the page's canvas and event handlers.
 class WebMachine : public Machine {
  public:
   WebMachine(WebSettings web, MachineSettings settings, PlayerStore& store);
@@ -58,6 +59,9 @@ class WebMachine : public Machine {
   // The audio side wants the next `frames` of sound: interleaved stereo.
   const int16_t* pullAudio(size_t frames);
   void audioStarted(bool running);
+  // Where the speaker and the music have run on without audio, in frames of
+  // the clock; it stands still while the audio side plays them.
+  uint64_t framesWithoutAudio() const { return framesWithoutAudio_; }
 
  protected:
   uint64_t clockMicros() override;
@@ -65,6 +69,7 @@ class WebMachine : public Machine {
   void pumpEvents() override;
   void present() override;
   uint64_t hostTimeOfDayMicros() override;
+  void textEntryChanged(TextEntry entry) override;
 
  private:
   // What the picture depends on besides video memory's generation.

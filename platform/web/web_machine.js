@@ -112,7 +112,8 @@ mergeInto(LibraryManager.library, {
     soundStats: function() {
       var sound = ZV.sound;
       return sound ? {state: sound.state, context: sound.context ? sound.context.state : 'none',
-                      framesPlayed: sound.framesPlayed, soundingFrames: sound.soundingFrames}
+                      framesPlayed: sound.framesPlayed, soundingFrames: sound.soundingFrames,
+                      framesWithoutAudio: Module['_zv_web_frames_without_audio'](sound.machine)}
                    : null;
     },
   },
