@@ -210,12 +210,15 @@ def main(folder, build, seconds):
             page.choose_start_new_game()
             page.browser.evaluate("zvWatch(false)")
             time.sleep(WARMUP)
+            gaps = page.browser.evaluate("Module.zvSoundStats().gaps")
             shares = cpu_share(chromium_processes(page.browser.process.pid), seconds)
-            sounding = page.browser.evaluate("Module.zvSoundStats().soundingFrames") > 0
+            sound = page.browser.evaluate("Module.zvSoundStats()")
+            sounding = sound["soundingFrames"] > 0
             others = ", ".join(f"{kind} {share:.2f} %" for kind, share in sorted(shares.items())
                                if kind != "renderer")
             rows.append(("renderer CPU idle in the menu, tune playing",
-                         f"{shares['renderer']:.2f} % (the tune {'sounding' if sounding else 'SILENT'};"
+                         f"{shares['renderer']:.2f} % (the tune {'sounding' if sounding else 'SILENT'},"
+                         f" {sound['gaps'] - gaps} gaps in its sound;"
                          f" beside it {others})"))
             firsts, wholes, unseen, refresh = key_latency(page, 40)
             rows.append(("key event to the first frame it changes",
