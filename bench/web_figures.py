@@ -130,32 +130,61 @@ def chromium_processes(browser_pid):
     return kinds
 
 
-def desktop_idle(build, seconds):
-    """The desktop game in its menu, tune playing, and the machine's bare menu
-    loop (bench's idle-cpu), in a virtual display of their own with SDL's
-    dummy audio driver, as figures.sh measures them."""
+def pulse_server(folder):
+    """A PulseAudio of the run's own on a null sink, as figures.sh starts it:
+    the process and its socket, or None where it cannot start."""
+    os.makedirs(os.path.join(folder, "runtime"))
+    socket = os.path.join(folder, "native")
+    server = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+         "-L", "module-null-sink sink_name=zorvant rate=48000",
+         "-L", f"module-native-protocol-unix auth-anonymous=1 socket={socket}"],
+        env=dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=os.path.join(folder, "runtime")),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(socket):
+            return server, socket
+        time.sleep(0.1)
+    server.terminate()
+    server.wait()
+    return None
+
+
+def desktop_idle(build, seconds, pulse):
+    """The desktop game in its menu, tune playing, through the PulseAudio
+    server (its own share beside) and through SDL's dummy driver, and the
+    machine's bare menu loop (bench's idle-cpu), in a virtual display of
+    their own, as figures.sh measures them."""
     build = os.path.abspath(build)
     folder = tempfile.mkdtemp(prefix="zorvant-figures-")
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", HOME=folder, XDG_CONFIG_HOME=folder,
-               XDG_STATE_HOME=folder)
+    env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=folder, XDG_STATE_HOME=folder)
     read, write = os.pipe()
     display = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                 "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     os.close(write)
+    game = [os.path.join(folder, "ZORVANT_II"), "/T"]
+    runs = [("game, dummy driver", game, {"SDL_AUDIODRIVER": "dummy"}),
+            ("loop, dummy driver", [os.path.join(build, "bench", "idle-cpu"),
+                                    str(int(WARMUP + seconds + 5))], {"SDL_AUDIODRIVER": "dummy"})]
+    if pulse:
+        runs.insert(0, ("game, PulseAudio", game,
+                        {"SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:" + pulse[1]}))
     shares = {}
     try:
         env["DISPLAY"] = ":" + os.read(read, 16).decode().strip()
         for name in os.listdir(os.path.join(build, "run")):
             shutil.copy(os.path.join(build, "run", name), folder)
-        for what, command in [("game", [os.path.join(folder, "ZORVANT_II"), "/T"]),
-                              ("loop", [os.path.join(build, "bench", "idle-cpu"),
-                                        str(int(WARMUP + seconds + 5))])]:
-            program = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+        for what, command, driver in runs:
+            program = subprocess.Popen(command, cwd=folder, env=dict(env, **driver),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 time.sleep(WARMUP)
-                shares[what] = cpu_share({what: [program.pid]}, seconds)[what]
+                watched = {what: [program.pid], "server": [pulse[0].pid] if pulse else []}
+                share = cpu_share(watched, seconds)
+                shares[what] = share[what]
+                if "PulseAudio" in what:
+                    shares["server"] = share["server"]
             finally:
                 program.terminate()
                 program.wait()
@@ -187,6 +216,11 @@ def key_latency(page, presses):
 
 
 def main(folder, build, seconds):
+    # The page and the desktop game sound through the same kind of server.
+    pulse_folder = tempfile.mkdtemp(prefix="zorvant-pulse-")
+    pulse = pulse_server(pulse_folder)
+    if pulse:
+        os.environ["PULSE_SERVER"] = "unix:" + pulse[1]
     server = PageServer(folder)
     rows = []
     try:
@@ -211,7 +245,10 @@ def main(folder, build, seconds):
             page.browser.evaluate("zvWatch(false)")
             time.sleep(WARMUP)
             gaps = page.browser.evaluate("Module.zvSoundStats().gaps")
-            shares = cpu_share(chromium_processes(page.browser.process.pid), seconds)
+            watched = chromium_processes(page.browser.process.pid)
+            if pulse:
+                watched["PulseAudio server"] = [pulse[0].pid]
+            shares = cpu_share(watched, seconds)
             sound = page.browser.evaluate("Module.zvSoundStats()")
             sounding = sound["soundingFrames"] > 0
             others = ", ".join(f"{kind} {share:.2f} %" for kind, share in sorted(shares.items())
@@ -228,11 +265,18 @@ def main(folder, build, seconds):
                          f"median {statistics.median(wholes):.1f} ms, max {max(wholes):.1f} ms"))
         finally:
             page.close()
+        desktop = desktop_idle(build, seconds, pulse)
     finally:
         server.close()
-    desktop = desktop_idle(build, seconds)
+        if pulse:
+            pulse[0].terminate()
+            pulse[0].wait()
+        shutil.rmtree(pulse_folder, ignore_errors=True)
+    through = (f"through PulseAudio {desktop['game, PulseAudio']:.2f} % (the server meanwhile "
+               f"{desktop['server']:.2f} %); " if pulse else "(no PulseAudio) ")
     rows.append(("desktop game's CPU idle in its menu, tune playing, same run",
-                 f"{desktop['game']:.2f} %; the machine's bare menu loop (idle-cpu) {desktop['loop']:.2f} %"))
+                 f"{through}SDL's dummy driver {desktop['game, dummy driver']:.2f} %; "
+                 f"the machine's bare menu loop (idle-cpu) {desktop['loop, dummy driver']:.2f} %"))
     raw = packed = 0
     for name in sorted(os.listdir(folder)):
         with open(os.path.join(folder, name), "rb") as f:
