@@ -48,6 +48,7 @@
     zvOnSound(state, detail) {
       if (state === 'waiting') say('sound', 'Sound starts at your first key or click.');
       if (state === 'running') say('sound', '');
+      if (state === 'stopped') say('sound', 'The browser stopped the sound; your next key or click starts it again.');
       if (state === 'refused') say('sound', 'No sound: ' + detail + '. The game plays on without it.');
     },
     zvOnStore(state, detail) {

@@ -30,7 +30,11 @@ mergeInto(LibraryManager.library, {
     // starts where the one before ends, on the audio's own clock.
     startSound: function() {
       var sound = ZV.sound;
-      if (sound.context) return;
+      if (sound.context) {
+        // The browser stopped it (another program took the device, the machine slept).
+        sound.context.resume().catch(function() {});
+        return;
+      }
       var refuse = function(reason) {
         sound.state = 'refused';
         ZV.tell('Sound', 'refused', String(reason && reason.message || reason));
@@ -48,6 +52,7 @@ mergeInto(LibraryManager.library, {
           sound.state = running ? 'running' : 'stopped';
           Module['_zv_web_audio_started'](sound.machine, running ? 1 : 0);
           ZV.tell('Sound', sound.state);
+          if (!running) ZV.awaitGesture();
         };
         // Started within the player's key press or click, as browsers ask.
         context.resume().then(function() {
@@ -58,6 +63,16 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         refuse(e);
       }
+    },
+
+    // The next key, click or touch starts the sound: browsers start it only then.
+    awaitGesture: function() {
+      var events = ['keydown', 'pointerdown', 'touchstart'];
+      var start = function() {
+        events.forEach(function(type) { window.removeEventListener(type, start, true); });
+        ZV.startSound();
+      };
+      events.forEach(function(type) { window.addEventListener(type, start, true); });
     },
 
     // The audio's present, read between its clock's steps.
@@ -185,12 +200,7 @@ mergeInto(LibraryManager.library, {
     ZV.sound = {machine: machine, rate: rate, state: 'waiting', context: null, endFrame: 0,
                 framesPlayed: 0, soundingFrames: 0, gaps: 0};
     ZV.tell('Sound', 'waiting');
-    var events = ['keydown', 'pointerdown', 'touchstart'];
-    var start = function() {
-      events.forEach(function(type) { window.removeEventListener(type, start, true); });
-      ZV.startSound();
-    };
-    events.forEach(function(type) { window.addEventListener(type, start, true); });
+    ZV.awaitGesture();
   },
 
   zv_tell__deps: ['$ZV'],

@@ -231,6 +231,16 @@ def play_and_continue(server, checks):
         checks.check("the sound line is gone", page.line("sound") == "", page.line("sound"))
         checks.check("the audio plays the sound the machine no longer runs on alone",
                      sound_runs_on(page, False))
+        # The browser stops the sound (another program took the device): the
+        # page says so, the sound runs on without audio, and a key starts it again.
+        page.browser.evaluate("Module.zvAudioContext.suspend()")
+        checks.check("a sound the browser stops is told and runs on without audio", page.until(
+            lambda: "stopped" in page.line("sound"), timeout=5) and sound_runs_on(page, True),
+            page.line("sound"))
+        page.press("Down", 0.3)
+        page.press("Up", 0.3)
+        checks.check("and the next key starts it again", page.until(
+            lambda: page.line("sound") == "" and sound_runs_on(page, False), timeout=5))
         checks.check("no keyboard comes up in the menu", page.browser.evaluate(FOCUSED) != "typing")
         # Start Game!, level 1, a new name, no new keys.
         for key in ["Enter", "Enter", "Enter", "Down", "Enter"]:
