@@ -11,6 +11,7 @@
 #include "game/toolkit/read_font.h"
 #include "game/toolkit/windows.h"
 #include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
 
 namespace game {
 
@@ -113,6 +114,7 @@ void KeyDefinition::DefineUserKey(KeyDefRec& K) {
   window.Select();
   graph_.SetColor(kTextColour);
   keys_.ClrKey();
+  const KeyboardInput::Typing typing(keys_, platform::TextEntry::Key);
   char answer = 'N';
   while (answer == 'N') {
     window.ClearAll();

@@ -55,6 +55,15 @@ KeyType KindOfScanCode(uint8_t scan) {
 KeyboardInput::KeyboardInput(platform::Machine& machine, Muzix& muzix, HamsObj& hams)
     : machine_(machine), muzix_(muzix), hams_(hams) {}
 
+KeyboardInput::Typing::Typing(KeyboardInput& keys, platform::TextEntry entry)
+    : machine_(keys.machine_), outer_(machine_.textEntry()) {
+  machine_.setTextEntry(entry);
+}
+
+KeyboardInput::Typing::~Typing() {
+  machine_.setTextEntry(outer_);
+}
+
 bool KeyboardInput::KeyPressed() {
   return pendingScan_.has_value() || machine_.keyWaiting();
 }

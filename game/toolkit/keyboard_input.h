@@ -6,7 +6,8 @@
 
 namespace platform {
 class Machine;
-}
+enum class TextEntry : uint8_t;
+}  // namespace platform
 
 namespace game {
 
@@ -74,6 +75,21 @@ KeyType KindOfScanCode(uint8_t scan);
 class KeyboardInput {
  public:
   KeyboardInput(platform::Machine& machine, Muzix& muzix, HamsObj& hams);
+
+  // While one lives the machine knows that the program reads typed text or
+  // the key for an action, so that a touch screen brings up its keyboard;
+  // the entry around it comes back at its end.
+  class Typing {
+   public:
+    Typing(KeyboardInput& keys, platform::TextEntry entry);
+    ~Typing();
+    Typing(const Typing&) = delete;
+    Typing& operator=(const Typing&) = delete;
+
+   private:
+    platform::Machine& machine_;
+    platform::TextEntry outer_;
+  };
 
   // A keystroke waits, or the second half of an extended key. Takes nothing.
   bool KeyPressed();

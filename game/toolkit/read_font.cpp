@@ -4,6 +4,7 @@
 
 #include "game/toolkit/hamster.h"
 #include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ bool ReadFont::mayAppend(const std::string& S, char c, uint16_t maxLen) const {
 
 KeyType ReadFont::ReadFnt(std::string& S, uint16_t MaxLen, char CursorChar,
                           KeySetType Terminators) {
+  const KeyboardInput::Typing typing(keys_, platform::TextEntry::Line);
   const int ink = graph_.GetColor();
   graph_.SetTextStyle(platform::bgi::DefaultFont, platform::bgi::HorizDir, 0);
   const int x0 = graph_.GetX(), y0 = graph_.GetY();

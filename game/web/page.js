@@ -48,6 +48,7 @@
     zvOnSound(state, detail) {
       if (state === 'waiting') say('sound', 'Sound starts at your first key or click.');
       if (state === 'running') say('sound', '');
+      if (state === 'stopped') say('sound', 'The browser stopped the sound; your next key or click starts it again.');
       if (state === 'refused') say('sound', 'No sound: ' + detail + '. The game plays on without it.');
     },
     zvOnStore(state, detail) {
@@ -61,6 +62,12 @@
     zvOnGame(state, detail) {
       if (state === 'ended') say('problem', 'The game has ended. Reload the page to play again.');
       if (state === 'failed') say('problem', 'The game stopped: ' + detail);
+    },
+    // Where the game asks for a name or a key, a touch screen's own keyboard.
+    zvOnTextEntry(state) {
+      if (!matchMedia('(pointer: coarse)').matches) return;
+      if (state !== 'off') $('typing').focus({preventScroll: true});
+      else if (document.activeElement === $('typing')) $('typing').blur();
     },
     zvOnReady() {
       $('smooth').checked = smoothWanted();
@@ -150,7 +157,8 @@
     element.addEventListener('pointerleave', press(false));
     touch.appendChild(element);
   }
-  // The device's own keyboard, for a name or a key the game asks for.
+  // The device's own keyboard at any time (it comes up by itself where the
+  // game asks for a name or a key).
   const typing = $('typing');
   const keyboard = document.createElement('button');
   keyboard.type = 'button';

@@ -97,6 +97,8 @@ class HeadlessMachine : public Machine {
   const std::vector<MusicCall>& musicLog() const { return musicCalls_; }
   void noteMusicCall(std::string_view call) override;
   uint64_t presentCount() const { return presents_; }
+  // Each change of the program's text entry, in order.
+  const std::vector<TextEntry>& textEntryLog() const { return textEntries_; }
 
  protected:
   uint64_t clockMicros() override { return clock_; }
@@ -104,6 +106,7 @@ class HeadlessMachine : public Machine {
   void pumpEvents() override;
   void present() override { ++presents_; }
   void waitingForInput() override;
+  void textEntryChanged(TextEntry entry) override { textEntries_.push_back(entry); }
   void emitTone(ToneChange change) override {
     if (onTone) onTone(change);
     if (logs_ == Logs::Kept) tones_.push_back(change);
@@ -128,6 +131,7 @@ class HeadlessMachine : public Machine {
   std::vector<ToneChange> tones_;
   std::vector<MusicCall> musicCalls_;
   uint64_t presents_ = 0;
+  std::vector<TextEntry> textEntries_;
 };
 
 }  // namespace platform

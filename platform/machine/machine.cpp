@@ -256,6 +256,12 @@ void Machine::pauseForLostFocus() {
   hostKeyUp(pause->key);
 }
 
+void Machine::setTextEntry(TextEntry entry) {
+  if (entry == textEntry_) return;
+  textEntry_ = entry;
+  textEntryChanged(entry);
+}
+
 void Machine::requestQuit() {
   // The player may always close the window, a replay's too.
   if (replaying()) {

@@ -63,6 +63,11 @@ struct MachineSettings {
   bool durableWrites = true;
 };
 
+// What the program reads from the keyboard: a line of typed text (a name,
+// an answer), the one key for an action, or neither (see
+// Machine::setTextEntry).
+enum class TextEntry : uint8_t { Off, Line, Key };
+
 // Everything the DOS program got from its hardware, BIOS and DOS: video memory,
 // the clock, the keyboard and mouse services, the speaker and the music card.
 // A backend supplies only its clock, its sleep, its events and its display.
@@ -158,6 +163,13 @@ class Machine {
   // above for the player, once each time the focus goes.
   void setPieceFalling(bool falling) { pieceFalling_ = falling; }
 
+  // --- Text entry
+  // The program starts or ends reading typed text or the key for an
+  // action: a host without a keyboard of its own (a touch screen) brings one
+  // up meanwhile.
+  void setTextEntry(TextEntry entry);
+  TextEntry textEntry() const { return textEntry_; }
+
   // --- Recording and replay
   // Records into `tape` what the host gives the program, or, for a tape
   // that replays, gives the program what the tape holds in place of the
@@ -217,6 +229,8 @@ class Machine {
   // The program waits for input: a keystroke read found the buffer empty, or
   // a polling loop has gone idle.
   virtual void waitingForInput() {}
+  // The program's text entry changed (see setTextEntry).
+  virtual void textEntryChanged(TextEntry entry) { (void)entry; }
   // A tone change for the speaker; the headless machine logs it instead.
   virtual void emitTone(ToneChange change) { speaker_.change(change); }
 
@@ -272,6 +286,7 @@ class Machine {
   std::function<void()> quitHandler_;
   PadKeys padKeys_;
   bool pieceFalling_ = false;
+  TextEntry textEntry_ = TextEntry::Off;
   bool pauseForFocus_ = false;  // the focus went and the pause key is yet to be pressed
   std::array<std::optional<PressedKey>, kPadButtons>
       padPressed_{};  // what each held button pressed

@@ -17,7 +17,11 @@ void zv_canvas_show(int x, int y, int width, int height, const uint8_t* rgba, in
                     int endRow);
 void zv_canvas_pointer(int hidden);
 void zv_toggle_fullscreen();
-void zv_audio_open(void* machine, int sampleRate, int chunkFrames);
+void zv_audio_open(void* machine, int sampleRate);
+// The seconds of sound queued and not yet played.
+double zv_audio_queued();
+void zv_audio_play(const int16_t* stereo, int frames);
+void zv_tell(const char* what, const char* state, const char* detail);
 }
 
 namespace platform {
@@ -32,6 +36,10 @@ constexpr uint64_t kPresentEveryMicros = 8'000;
 constexpr uint64_t kPadReadMicros = 4'000;
 // Without audio the speaker and the music run on in steps of this many frames (10 ms).
 constexpr size_t kStepWithoutAudio = 480;
+// The queue is topped up once this much of it has played, and before it is
+// down to the last of it.
+constexpr uint64_t kAudioTopUpMicros = 10'000;
+constexpr uint64_t kAudioLowMicros = 20'000;
 
 bool isEnterKey(PcKey key) {
   return key.make == 0x1C;
@@ -44,7 +52,7 @@ WebMachine::WebMachine(WebSettings web, MachineSettings settings, PlayerStore& s
       web_(web),
       store_(store),
       pacing_(kPresentEveryMicros),
-      audioTimeline_(Speaker::kSampleRate, web.audioLatencyMicros),
+      audioTimeline_(Speaker::kSampleRate, web.audioQueueMicros),
       discardedSpeaker_(kStepWithoutAudio) {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, this, true, &WebMachine::onKeyDown);
@@ -68,7 +76,7 @@ WebMachine::WebMachine(WebSettings web, MachineSettings settings, PlayerStore& s
         zv_wake();
         return false;
       });
-  zv_audio_open(this, Speaker::kSampleRate, web_.audioChunkFrames);
+  zv_audio_open(this, Speaker::kSampleRate);
 }
 
 WebMachine::~WebMachine() {
@@ -91,10 +99,12 @@ void WebMachine::sleepUntil(uint64_t clock) {
     if (store_.pending()) store_.flush();
     present();
     const uint64_t now = clockMicros();
+    feedAudio(now);
     if (now >= clock) return;
     uint64_t wake = clock;
     if (auto due = presentDueAt()) wake = std::min(wake, std::max(*due, now + 1));
     if (padsSeen_) wake = std::min(wake, now + kPadReadMicros);
+    if (audioRunning_) wake = std::min(wake, std::max(audioDueAt_, now + 1));
     if (zv_sleep(static_cast<double>(wake - now) / 1000.0)) return;  // input came
     if (padsSeen_) return;                                           // pumpEvents reads them
   }
@@ -212,6 +222,11 @@ void WebMachine::typeText(std::string_view utf8) {
   }
 }
 
+void WebMachine::textEntryChanged(TextEntry entry) {
+  const char* state = entry == TextEntry::Line ? "line" : entry == TextEntry::Key ? "key" : "off";
+  zv_tell("TextEntry", state, "");
+}
+
 void WebMachine::queue(const Input& input) {
   inputs_.push_back(input);
   zv_wake();
@@ -288,11 +303,21 @@ void WebMachine::audioStarted(bool running) {
   audioRunning_ = running;
   // From here on the speaker and the music run on without sound.
   if (!running) framesWithoutAudio_ = clockMicros() * Speaker::kSampleRate / kMicrosPerSecond;
+  zv_wake();  // to fill the queue at once
 }
 
-const int16_t* WebMachine::pullAudio(size_t frames) {
+void WebMachine::feedAudio(uint64_t now) {
+  if (!audioRunning_) return;
+  const auto queued = static_cast<uint64_t>(std::max(zv_audio_queued(), 0.0) * kMicrosPerSecond);
+  const uint64_t wanted = web_.audioQueueMicros;
+  if (queued + kAudioTopUpMicros > wanted) {
+    audioDueAt_ = now + queued - std::min(queued, kAudioLowMicros);
+    return;
+  }
+  const size_t frames = (wanted - queued) * Speaker::kSampleRate / kMicrosPerSecond;
+  // The first of them plays once the queue has; the last is of the present.
+  int64_t from = audioTimeline_.nextBuffer(now + queued, frames);
   audioBuffer_.assign(2 * frames, 0);
-  int64_t from = audioTimeline_.nextBuffer(clockMicros(), frames);
   // Before the machine's first moment there is nothing to play.
   size_t lead = 0;
   if (from < 0) {
@@ -303,7 +328,8 @@ const int16_t* WebMachine::pullAudio(size_t frames) {
     from = 0;
   }
   if (lead < frames) mixAudio(audioBuffer_.data() + 2 * lead, frames - lead, uint64_t(from));
-  return audioBuffer_.data();
+  zv_audio_play(audioBuffer_.data(), static_cast<int>(frames));
+  audioDueAt_ = now + wanted - kAudioLowMicros;
 }
 
 void WebMachine::runSoundWithoutAudio() {
@@ -323,12 +349,12 @@ void WebMachine::runSoundWithoutAudio() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const int16_t* zv_web_audio_pull(platform::WebMachine* machine, int frames) {
-  return machine->pullAudio(static_cast<size_t>(std::max(frames, 0)));
-}
-
 EMSCRIPTEN_KEEPALIVE void zv_web_audio_started(platform::WebMachine* machine, int running) {
   machine->audioStarted(running != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double zv_web_frames_without_audio(platform::WebMachine* machine) {
+  return static_cast<double>(machine->framesWithoutAudio());
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_touch(platform::WebMachine* machine, int button, int down) {

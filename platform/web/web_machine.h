@@ -21,10 +21,10 @@ namespace platform {
 
 struct WebSettings {
   Filter filter = Filter::Nearest;
-  // Frames of each piece of sound the page's audio side asks for (20 ms).
-  int audioChunkFrames = 960;
-  // How far the speaker's sound runs behind the program; see SdlSettings.
-  uint32_t audioLatencyMicros = 40'000;
+  // The sound the page keeps queued for its audio, and so how far the sound
+  // runs behind the program: more than a BIOS tick, at whose wakes the
+  // machine tops it up.
+  uint32_t audioQueueMicros = 80'000;
 };
 
 // The machine in a web page: the picture in the page's canvas, the keys,
@@ -33,17 +33,19 @@ struct WebSettings {
 // and gives the browser its turn in sleepUntil (emscripten's Asyncify keeps
 // its waits and loops as they are); input wakes it early.
 //
-// Sound: the page's audio worklet asks for sound a piece at a time; the
-// request reaches the main thread while the program sleeps, and mixAudio
-// renders the speaker and the music there. Until the player's first key or
-// click lets the page start its audio, and where the browser refuses it,
-// the speaker's and the music's time runs on without sound.
+// Sound: before each sleep the machine renders the speaker and the music
+// (mixAudio) up to the present and queues them with the page's Web Audio,
+// which plays them back to back; the sleep ends in time to top the queue
+// up. Until the player's first key or click lets the page start its audio,
+// and where the browser refuses it, the speaker's and the music's time runs
+// on without sound.
 //
 // The player's files: before the browser gets a turn, what the program
 // wrote is put in the store.
 //
 // Keys: Alt+Enter switches the page's full screen and does not reach the
-// program. One at a time: it owns the page's canvas and event handlers.
+// program. While the program reads typed text or a key, the page brings up
+// a touch screen's own keyboard. One at a time: it owns the page's canvas and event handlers.
 class WebMachine : public Machine {
  public:
   WebMachine(WebSettings web, MachineSettings settings, PlayerStore& store);
@@ -56,9 +58,11 @@ class WebMachine : public Machine {
   void touchButton(PadButton button, bool down);
   // Text from the device's own keyboard (a phone's), typed key by key.
   void typeText(std::string_view utf8);
-  // The audio side wants the next `frames` of sound: interleaved stereo.
-  const int16_t* pullAudio(size_t frames);
+  // The page's audio plays, or stopped.
   void audioStarted(bool running);
+  // Where the speaker and the music have run on without audio, in frames of
+  // the clock; it stands still while the audio side plays them.
+  uint64_t framesWithoutAudio() const { return framesWithoutAudio_; }
 
  protected:
   uint64_t clockMicros() override;
@@ -66,6 +70,7 @@ class WebMachine : public Machine {
   void pumpEvents() override;
   void present() override;
   uint64_t hostTimeOfDayMicros() override;
+  void textEntryChanged(TextEntry entry) override;
 
  private:
   // Input from the browser's handlers, taken at the next pump.
@@ -89,6 +94,7 @@ class WebMachine : public Machine {
   void readPads();
   std::optional<uint64_t> presentDueAt();
   void updatePointer();
+  void feedAudio(uint64_t now);
   void runSoundWithoutAudio();
 
   WebSettings web_;
@@ -104,6 +110,7 @@ class WebMachine : public Machine {
   uint64_t lastPadRead_ = 0;
   bool padsSeen_ = false;  // browsers tell of a pad at its first press
   bool audioRunning_ = false;
+  uint64_t audioDueAt_ = 0;  // when the queue wants topping up
   AudioTimeline audioTimeline_;
   std::vector<int16_t> audioBuffer_;
   uint64_t framesWithoutAudio_ = 0;

@@ -1,5 +1,5 @@
 // The page's side of the web machine (see web_machine.h): sleeping and
-// waking, the canvas, full screen, the sound through an audio worklet, and the
+// waking, the canvas, full screen, the sound through Web Audio, and the
 // player's files in IndexedDB (see web_store.h).
 mergeInto(LibraryManager.library, {
   $ZV__postset: 'Module["zvToggleFullscreen"] = ZV.toggleFullscreen;' +
@@ -26,42 +26,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // --- Sound
-    // The worklet plays what the main thread renders; it asks for a piece
-    // whenever fewer than three are queued or on their way.
-    workletSource: function() {
-      return "class ZorvantSound extends AudioWorkletProcessor {\n" +
-        "  constructor(options) {\n" +
-        "    super();\n" +
-        "    this.chunk = options.processorOptions.chunk;\n" +
-        "    this.queue = []; this.read = 0; this.queued = 0; this.asked = 0;\n" +
-        "    this.port.onmessage = (e) => {\n" +
-        "      this.queue.push(e.data); this.queued += e.data[0].length; this.asked -= e.data[0].length;\n" +
-        "    };\n" +
-        "  }\n" +
-        "  process(inputs, outputs) {\n" +
-        "    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];\n" +
-        "    let n = 0;\n" +
-        "    while (n < left.length && this.queue.length) {\n" +
-        "      const [l, r] = this.queue[0];\n" +
-        "      const take = Math.min(left.length - n, l.length - this.read);\n" +
-        "      left.set(l.subarray(this.read, this.read + take), n);\n" +
-        "      if (right !== left) right.set(r.subarray(this.read, this.read + take), n);\n" +
-        "      n += take; this.read += take; this.queued -= take;\n" +
-        "      if (this.read === l.length) { this.queue.shift(); this.read = 0; }\n" +
-        "    }\n" +
-        "    left.fill(0, n); if (right !== left) right.fill(0, n);\n" +
-        "    while (this.queued + this.asked < 3 * this.chunk) {\n" +
-        "      this.port.postMessage(this.chunk); this.asked += this.chunk;\n" +
-        "    }\n" +
-        "    return true;\n" +
-        "  }\n" +
-        "}\n" +
-        "registerProcessor('zorvant-sound', ZorvantSound);\n";
-    },
-
+    // The machine queues its sound piece by piece (zv_audio_play); each piece
+    // starts where the one before ends, on the audio's own clock.
     startSound: function() {
       var sound = ZV.sound;
-      if (sound.context) return;
+      if (sound.context) {
+        // The browser stopped it (another program took the device, the machine slept).
+        sound.context.resume().catch(function() {});
+        return;
+      }
       var refuse = function(reason) {
         sound.state = 'refused';
         ZV.tell('Sound', 'refused', String(reason && reason.message || reason));
@@ -69,50 +42,52 @@ mergeInto(LibraryManager.library, {
       try {
         var AudioContextType = window.AudioContext || window.webkitAudioContext;
         if (!AudioContextType) throw new Error('this browser has no Web Audio');
-        var context = new AudioContextType({sampleRate: sound.rate, latencyHint: 'interactive'});
+        // The audio device's buffer of the desktop game's, 20 ms.
+        var context = new AudioContextType({sampleRate: sound.rate, latencyHint: 0.02});
         sound.context = context;
         Module['zvAudioContext'] = context;
-        if (!context.audioWorklet) throw new Error('this browser has no audio worklets');
+        var told = function() {
+          var running = context.state === 'running';
+          if (running === (sound.state === 'running')) return;
+          sound.state = running ? 'running' : 'stopped';
+          Module['_zv_web_audio_started'](sound.machine, running ? 1 : 0);
+          ZV.tell('Sound', sound.state);
+          if (!running) ZV.awaitGesture();
+        };
         // Started within the player's key press or click, as browsers ask.
-        var resumed = context.resume();
-        var url = URL.createObjectURL(new Blob([ZV.workletSource()], {type: 'text/javascript'}));
-        context.audioWorklet.addModule(url).then(function() {
-          var node = new AudioWorkletNode(context, 'zorvant-sound', {
-            numberOfInputs: 0, outputChannelCount: [2],
-            processorOptions: {chunk: sound.chunk}
-          });
-          node.port.onmessage = function(e) { ZV.feedSound(node, e.data); };
-          node.connect(context.destination);
-          return resumed;
-        }).then(function() {
+        context.resume().then(function() {
           if (context.state !== 'running') throw new Error('the browser keeps the sound off');
-          sound.state = 'running';
-          Module['_zv_web_audio_started'](sound.machine, 1);
-          ZV.tell('Sound', 'running');
+          context.onstatechange = told;
+          told();
         }).catch(refuse);
       } catch (e) {
         refuse(e);
       }
     },
 
-    feedSound: function(node, frames) {
-      var sound = ZV.sound;
-      var at = Module['_zv_web_audio_pull'](sound.machine, frames) >> 1;
-      var samples = HEAP16.subarray(at, at + 2 * frames);
-      var left = new Float32Array(frames), right = new Float32Array(frames);
-      for (var i = 0; i < frames; ++i) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
-        if (samples[2 * i] !== 0 || samples[2 * i + 1] !== 0) ++sound.soundingFrames;
-      }
-      sound.framesPlayed += frames;
-      node.port.postMessage([left, right], [left.buffer, right.buffer]);
+    // The next key, click or touch starts the sound: browsers start it only then.
+    awaitGesture: function() {
+      var events = ['keydown', 'pointerdown', 'touchstart'];
+      var start = function() {
+        events.forEach(function(type) { window.removeEventListener(type, start, true); });
+        ZV.startSound();
+      };
+      events.forEach(function(type) { window.addEventListener(type, start, true); });
+    },
+
+    // The audio's present, read between its clock's steps.
+    audioNow: function(context) {
+      var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+      if (!stamp || !stamp.performanceTime) return context.currentTime;
+      return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
     },
 
     soundStats: function() {
       var sound = ZV.sound;
       return sound ? {state: sound.state, context: sound.context ? sound.context.state : 'none',
-                      framesPlayed: sound.framesPlayed, soundingFrames: sound.soundingFrames}
+                      framesPlayed: sound.framesPlayed, soundingFrames: sound.soundingFrames,
+                      gaps: sound.gaps,
+                      framesWithoutAudio: Module['_zv_web_frames_without_audio'](sound.machine)}
                    : null;
     },
   },
@@ -189,17 +164,43 @@ mergeInto(LibraryManager.library, {
     ZV.toggleFullscreen();
   },
 
+  zv_audio_queued__deps: ['$ZV'],
+  zv_audio_queued: function() {
+    var sound = ZV.sound;
+    return sound.context ? sound.endFrame / sound.rate - ZV.audioNow(sound.context) : 0;
+  },
+
+  zv_audio_play__deps: ['$ZV'],
+  zv_audio_play: function(stereo, frames) {
+    var sound = ZV.sound, context = sound.context;
+    var samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + 2 * frames);
+    var left = new Float32Array(frames), right = new Float32Array(frames);
+    for (var i = 0; i < frames; ++i) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+      if (samples[2 * i] !== 0 || samples[2 * i + 1] !== 0) ++sound.soundingFrames;
+    }
+    var buffer = context.createBuffer(2, frames, sound.rate);
+    buffer.copyToChannel(left, 0);
+    buffer.copyToChannel(right, 1);
+    var piece = context.createBufferSource();
+    piece.buffer = buffer;
+    piece.connect(context.destination);
+    // Each piece starts on the frame the one before ends on; after a gap
+    // (the page was busy) the sound goes on from now.
+    var at = Math.max(sound.endFrame, Math.ceil(ZV.audioNow(context) * sound.rate));
+    if (sound.endFrame && at > sound.endFrame) ++sound.gaps;
+    piece.start(at / sound.rate);
+    sound.endFrame = at + frames;
+    sound.framesPlayed += frames;
+  },
+
   zv_audio_open__deps: ['$ZV'],
-  zv_audio_open: function(machine, rate, chunk) {
-    ZV.sound = {machine: machine, rate: rate, chunk: chunk, state: 'waiting', context: null,
-                framesPlayed: 0, soundingFrames: 0};
+  zv_audio_open: function(machine, rate) {
+    ZV.sound = {machine: machine, rate: rate, state: 'waiting', context: null, endFrame: 0,
+                framesPlayed: 0, soundingFrames: 0, gaps: 0};
     ZV.tell('Sound', 'waiting');
-    var events = ['keydown', 'pointerdown', 'touchstart'];
-    var start = function() {
-      events.forEach(function(type) { window.removeEventListener(type, start, true); });
-      ZV.startSound();
-    };
-    events.forEach(function(type) { window.addEventListener(type, start, true); });
+    ZV.awaitGesture();
   },
 
   zv_tell__deps: ['$ZV'],

@@ -1,8 +1,11 @@
-"""The game's web page in Debian's headless Chromium: the menu's pixels, a
-new game whose piece falls, Escape, a reload that continues the saved game
-with the same well, the sound starting at the first key and sounding in the
-menu's tune, and the pages a browser without WebAssembly, IndexedDB or sound
-shows. Usage: browser_test.py <page folder>"""
+"""The game's web page in Debian's headless Chromium, as on a tablet with a
+keyboard: the menu's pixels, the picture's 4:3 fit in a wide and a tall
+window, a new game whose name brings up the device's keyboard, its piece
+falling, Escape, the player's files written through to the browser's store,
+a reload that continues the saved game with the same well, the sound
+starting at the first key and sounding in the menu's tune, the keys the page
+keeps from the browser, and the pages a browser without WebAssembly,
+IndexedDB or sound shows. Usage: browser_test.py <page folder>"""
 
 import os
 import sys
@@ -19,6 +22,24 @@ WELL = (20, 20, 340, 300)
 WELL_BOTTOM = (20, 250, 340, 320)
 # "Play Music?" over the well: its "No", highlighted.
 MUSIC_NO = (160, 78)
+
+# The canvas and the stage it fills, in CSS pixels, and its own pixels.
+FIT = """(() => { const canvas = document.getElementById('screen');
+  const c = canvas.getBoundingClientRect(), s = document.getElementById('stage').getBoundingClientRect();
+  return [c.left - s.left, c.top - s.top, c.width, c.height, s.width, s.height,
+          canvas.width / devicePixelRatio, canvas.height / devicePixelRatio]; })()"""
+# The player's files in the browser's store: each name with its first bytes as text.
+STORED = """new Promise((done) => { const open = indexedDB.open('zorvant', 1);
+  open.onsuccess = () => { const files = open.result.transaction('files').objectStore('files');
+    const keys = files.getAllKeys(), values = files.getAll();
+    values.onsuccess = () => { open.result.close(); done(Object.fromEntries(keys.result.map(
+      (k, i) => [k, String.fromCharCode(...new Uint8Array(values.result[i]).slice(0, 16))]))); }; }; })"""
+# Whether the page kept each key from the browser: its default prevented.
+WATCH_KEPT = """window.zvKept = {}; addEventListener('keydown',
+  (e) => { zvKept[(e.ctrlKey ? 'Ctrl+' : '') + e.code] = e.defaultPrevented; }); 1"""
+KEPT = ["ArrowUp", "ArrowDown", "ArrowLeft", "Space", "Tab", "F1", "PageDown", "Home", "Backspace"]
+LEFT_TO_THE_BROWSER = {"F12": ("F12", 0), "Ctrl+Digit0": ("0", 2)}
+FOCUSED = "document.activeElement && document.activeElement.id"
 
 KEYS = {
     "Up": ("ArrowUp", "ArrowUp", ""), "Down": ("ArrowDown", "ArrowDown", ""),
@@ -54,8 +75,10 @@ class Checks:
 class GamePage:
     """The page in one browser: the game's pixels by its own coordinates."""
 
-    def __init__(self, server, scripts=()):
+    def __init__(self, server, scripts=(), touch=False):
         self.browser = Browser()
+        if touch:
+            self.browser.emulate_touch()
         for script in scripts:
             self.browser.before_each_load(script)
         self.server = server
@@ -125,18 +148,79 @@ class GamePage:
         self.browser.close()
 
 
+def fits(page):
+    """The canvas is a 4:3 picture as large as the stage takes, in its middle,
+    drawn in the device's own pixels."""
+    x, y, w, h, stage_w, stage_h, own_w, own_h = page.browser.evaluate(FIT)
+    near = lambda a, b: abs(a - b) <= 1.5
+    return (near(w * 3, h * 4) and (near(w, stage_w) or near(h, stage_h)) and
+            near(x, (stage_w - w) / 2) and near(y, (stage_h - h) / 2) and
+            near(own_w, w) and near(own_h, h))
+
+
+def fits_wide_and_tall(page, checks):
+    checks.check("the picture fills the page at 4:3", page.until(lambda: fits(page), timeout=5),
+                 str(page.browser.evaluate(FIT)))
+    # A phone held upright, of twice the pixels: the picture takes its width.
+    page.browser.resize(420, 860, 2)
+    checks.check("in a tall window of twice the pixels too", page.until(
+        lambda: fits(page) and page.browser.evaluate("devicePixelRatio") == 2, timeout=5),
+        str(page.browser.evaluate(FIT)))
+    page.browser.call("Emulation.clearDeviceMetricsOverride")
+    page.until(lambda: fits(page) and page.browser.evaluate("devicePixelRatio") == 1, timeout=5)
+
+
+def writes_through(page, checks):
+    """Files the program writes, renames and deletes reach the browser's store
+    as the game's own writes do."""
+    folder = "/zorvant/"
+    page.browser.evaluate(f"Module.FS.writeFile('{folder}ASIDE.DAT', 'moved');"
+                          f" Module.FS.writeFile('{folder}GONE.DAT', 'gone'); 1")
+    checks.check("a written file is stored", page.until(
+        lambda: {"ASIDE.DAT", "GONE.DAT"} <= set(page.browser.evaluate(STORED)), timeout=5))
+    page.browser.evaluate(f"Module.FS.rename('{folder}ASIDE.DAT', '{folder}MOVED.DAT');"
+                          f" Module.FS.unlink('{folder}GONE.DAT'); 1")
+    after = lambda: page.browser.evaluate(STORED)
+    checks.check("a renamed file is stored by its new name and a deleted one is gone", page.until(
+        lambda: after().get("MOVED.DAT") == "moved" and not {"ASIDE.DAT", "GONE.DAT"} & set(after()),
+        timeout=5), str(after()))
+
+
+def keeps_keys(page, checks):
+    page.browser.evaluate(WATCH_KEPT)
+    for code in KEPT:
+        page.browser.press(code, {"Space": " "}.get(code, code), " " if code == "Space" else "")
+    for code, (key, modifiers) in LEFT_TO_THE_BROWSER.items():
+        page.browser.key(code.split("+")[-1], key, "", True, modifiers)
+        page.browser.key(code.split("+")[-1], key, "", False, modifiers)
+    kept = page.browser.evaluate("zvKept")
+    checks.check("the page keeps the game's keys from the browser and leaves it its own",
+                 kept == {**{code: True for code in KEPT}, **{code: False for code in LEFT_TO_THE_BROWSER}},
+                 str(kept))
+
+
+def sound_runs_on(page, alone):
+    """Whether the machine runs its speaker and music on by itself, without audio."""
+    frames = lambda: page.browser.evaluate("Module.zvSoundStats().framesWithoutAudio")
+    before = frames()
+    time.sleep(0.3)
+    return (frames() > before) == alone
+
+
 def well_moves(page):
     first = page.region(WELL)
     return page.until(lambda: page.region(WELL) != first, timeout=5)
 
 
 def play_and_continue(server, checks):
-    page = checks.page = GamePage(server)
+    page = checks.page = GamePage(server, touch=True)
     try:
         page.open()
         checks.check("the menu shows", page.at_menu() and page.pixel(*STATUS_PANEL) == MAGENTA)
+        fits_wide_and_tall(page, checks)
         checks.check("the page asks for a key before the sound",
                      "first key" in page.line("sound"), page.line("sound"))
+        checks.check("until then the sound runs on without audio", sound_runs_on(page, True))
         checks.check("the menu takes Up", page.choose_start_new_game())
         checks.check("the audio context runs after the first key", page.until(
             lambda: page.browser.evaluate("Module.zvAudioContext && Module.zvAudioContext.state")
@@ -145,9 +229,29 @@ def play_and_continue(server, checks):
             lambda: page.browser.evaluate("Module.zvSoundStats().soundingFrames") > 0, timeout=5),
             str(page.browser.evaluate("JSON.stringify(Module.zvSoundStats())")))
         checks.check("the sound line is gone", page.line("sound") == "", page.line("sound"))
+        checks.check("the audio plays the sound the machine no longer runs on alone",
+                     sound_runs_on(page, False))
+        # The browser stops the sound (another program took the device): the
+        # page says so, the sound runs on without audio, and a key starts it again.
+        page.browser.evaluate("Module.zvAudioContext.suspend()")
+        checks.check("a sound the browser stops is told and runs on without audio", page.until(
+            lambda: "stopped" in page.line("sound"), timeout=5) and sound_runs_on(page, True),
+            page.line("sound"))
+        page.press("Down", 0.3)
+        page.press("Up", 0.3)
+        checks.check("and the next key starts it again", page.until(
+            lambda: page.line("sound") == "" and sound_runs_on(page, False), timeout=5))
+        checks.check("no keyboard comes up in the menu", page.browser.evaluate(FOCUSED) != "typing")
         # Start Game!, level 1, a new name, no new keys.
-        for key in ["Enter", "Enter", "Enter", "Down", "Enter", "W", "E", "B", "Enter", "Enter"]:
+        for key in ["Enter", "Enter", "Enter", "Down", "Enter"]:
             page.press(key, 0.6)
+        checks.check("the device's keyboard comes up for the name", page.until(
+            lambda: page.browser.evaluate(FOCUSED) == "typing", timeout=5))
+        for key in ["W", "E", "B", "Enter"]:
+            page.press(key, 0.6)
+        checks.check("and goes once the name is in", page.until(
+            lambda: page.browser.evaluate(FOCUSED) != "typing", timeout=5))
+        page.press("Enter", 0.6)
         # "Play Music?" comes once the well has opened.
         checks.check("the well opens and asks for music", page.until(
             lambda: page.pixel(*MUSIC_NO) == GREEN, timeout=30))
@@ -161,7 +265,8 @@ def play_and_continue(server, checks):
         # The menu as it was left: on "Start New Game".
         checks.check("Escape leaves the game for the menu", page.at_menu(START_BAR))
         names = page.browser.evaluate("Module.FS.readdir('/zorvant').filter(n => /\\.SAV$/i.test(n))")
-        checks.check("the game was saved", bool(names), str(names))
+        checks.check("the game was saved under the name typed once", names == ["WEB.SAV"], str(names))
+        writes_through(page, checks)
 
         page.reload()
         checks.check("the reloaded page shows the menu", page.at_menu(CONTINUE_BAR))
@@ -175,6 +280,10 @@ def play_and_continue(server, checks):
         checks.check("the continued game shows the same well",
                      page.until(lambda: page.region(WELL_BOTTOM) == left, timeout=10))
         checks.check("the continued game's piece falls", well_moves(page))
+        checks.check("the moved file came back and the deleted one did not", page.browser.evaluate(
+            "['MOVED.DAT', 'GONE.DAT'].map(n => Module.FS.analyzePath('/zorvant/' + n).exists)")
+            == [True, False])
+        keeps_keys(page, checks)
         return names
     finally:
         page.close()
@@ -209,8 +318,9 @@ def bad_input(server, checks, saved):
     without(server, checks, "sound",
             "window.AudioContext = function() { throw new Error('sound is not allowed'); };",
             lambda page: "No sound: sound is not allowed" in page.line("sound"),
-            then=lambda page: checks.check("without sound: the game still takes keys",
-                                           page.choose_start_new_game()))
+            then=lambda page: checks.check(
+                "without sound: the game still takes keys, its sound running on without audio",
+                page.choose_start_new_game() and sound_runs_on(page, True)))
     # A stored save that is not a file's bytes counts as missing.
     damage = ("indexedDB.open('zorvant', 1).onsuccess = (e) => {"
               " const t = e.target.result.transaction('files', 'readwrite');"

@@ -129,6 +129,15 @@ class Browser:
             time.sleep(every)
         raise TimeoutError(f"waited {timeout} s for {expression}")
 
+    def emulate_touch(self):
+        """A touch screen's pointer, as a phone or a tablet has."""
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def resize(self, width, height, scale):
+        """The page's window as a device of that size and pixel ratio."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=False)
+
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")

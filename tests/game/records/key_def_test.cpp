@@ -47,6 +47,14 @@ class KeyDefTest : public ::testing::Test {
       recordEveryWait();
     });
   }
+  // The program's text entry at each wait for a key, a run of waits once.
+  void recordTextEntries() {
+    rig.machine.whenWaiting([this] {
+      const platform::TextEntry now = rig.machine.textEntry();
+      if (entries.empty() || entries.back() != now) entries.push_back(now);
+      recordTextEntries();
+    });
+  }
   // The picture of the screen of some wait that shows `text` at (x, y).
   bool shown(int x, int y, std::string_view text) const {
     for (const Screen& s : shots) {
@@ -69,6 +77,7 @@ class KeyDefTest : public ::testing::Test {
   RecordsRig rig{dir.path()};
   KeyDefRec keys;
   std::vector<Screen> shots;
+  std::vector<platform::TextEntry> entries;
 };
 
 TEST_F(KeyDefTest, TheDefaultKeys) {
@@ -150,6 +159,20 @@ TEST_F(KeyDefTest, EveryPromptStandsAloneAtTheTopOfTheWindow) {
   EXPECT_TRUE(shown(114, 216, " [Y/N/(R)eset] Y"));
   EXPECT_EQ((keys.KDDown).text(), "C") << "asked third";
   EXPECT_EQ((keys.KDRot).text(), "D") << "asked fourth";
+}
+
+// A touch screen's keyboard comes up for the keys and the answer, not for
+// the question before them.
+TEST_F(KeyDefTest, TheMachineKnowsWhenTheDialogReadsKeysAndWhenItsAnswer) {
+  using enum platform::TextEntry;
+  recordTextEntries();
+  answerYes();
+  typeThirteen("abcdefghijklm");
+  rig.machine.typeTextWhenWaiting("\r");
+  rig.keyDialog.DefineUserKey(keys);
+  EXPECT_EQ(entries, (std::vector{Off, Key, Line}));
+  EXPECT_EQ(rig.machine.textEntryLog(), (std::vector{Key, Line, Key, Off}));
+  EXPECT_EQ(rig.machine.textEntry(), Off);
 }
 
 TEST_F(KeyDefTest, NAsksEveryKeyAgain) {

@@ -184,6 +184,24 @@ TEST_F(PlayerNameTest, NoLetsThePlayerTypeAnotherName) {
   EXPECT_EQ(remembered(), "Ann2\r\n");
 }
 
+TEST_F(PlayerNameTest, TheMachineKnowsWhenTheNameIsTyped) {
+  using enum platform::TextEntry;
+  remember("BOB\r\n");
+  std::vector<platform::TextEntry> atWaits;
+  std::function<void()> watch = [&] {
+    atWaits.push_back(rig.machine.textEntry());
+    rig.machine.whenWaiting(watch);
+  };
+  rig.machine.whenWaiting(watch);
+  answer(2);
+  rig.machine.typeTextWhenWaiting("Ann\r");
+  EXPECT_EQ(rig.users.ContinueUserInfo(), 0);
+  ASSERT_GE(atWaits.size(), 2u);
+  EXPECT_EQ(atWaits.front(), Off) << "the question before the name";
+  EXPECT_EQ(atWaits.back(), Line);
+  EXPECT_EQ(rig.machine.textEntryLog(), (std::vector{Line, Off}));
+}
+
 TEST_F(PlayerNameTest, TheFieldTakesEightCharacters) {
   bool seen = false;
   std::function<void()> watch = [&] {

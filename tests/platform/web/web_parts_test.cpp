@@ -36,8 +36,19 @@ TEST(WebKeys, KeyEventsReachTheBiosAsThePcKeysAtTheirPositions) {
       {"Numpad8", "8", {}, {'8', 0x48}},
       {"Numpad8", "ArrowUp", {}, {0x00, 0x48}},  // Num Lock off
       {"PageDown", "PageDown", {}, {0xE0, 0x51}},
+      {"PageUp", "PageUp", {}, {0xE0, 0x49}},
+      {"ArrowDown", "ArrowDown", {}, {0xE0, 0x50}},
+      {"ArrowLeft", "ArrowLeft", {}, {0xE0, 0x4B}},
+      {"ArrowRight", "ArrowRight", {}, {0xE0, 0x4D}},
+      {"Home", "Home", {}, {0xE0, 0x47}},
+      {"End", "End", {}, {0xE0, 0x4F}},
+      {"Insert", "Insert", {}, {0xE0, 0x52}},
+      {"Delete", "Delete", {}, {0xE0, 0x53}},
       {"NumpadDivide", "/", {}, {'/', 0xE0}},
       {"F1", "F1", {}, {0x00, 0x3B}},
+      {"F10", "F10", {}, {0x00, 0x44}},
+      {"F11", "F11", {}, {0x00, 0x85}},
+      {"F12", "F12", {}, {0x00, 0x86}},
       {"Escape", "Escape", {}, {0x1B, 0x01}},
       {"Space", " ", {}, {' ', 0x39}},
       {"Backspace", "Backspace", {}, {0x08, 0x0E}},
@@ -54,6 +65,29 @@ TEST(WebKeys, KeyEventsReachTheBiosAsThePcKeysAtTheirPositions) {
   }
 }
 
+// The browser's names of the typing keys against the machine's own US
+// keyboard, and of the pad's digits against its digit block.
+TEST(WebKeys, TheTypingKeysAreWhereTheMachinesKeyboardHasThem) {
+  std::vector<std::pair<std::string, char>> typing = {
+      {"Backquote", '`'},    {"Minus", '-'},      {"Equal", '='},     {"BracketLeft", '['},
+      {"BracketRight", ']'}, {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},
+      {"Comma", ','},        {"Period", '.'},     {"Slash", '/'},     {"Space", ' '},
+      {"Enter", '\r'},       {"Backspace", '\b'}, {"Tab", '\t'},      {"Escape", '\x1B'},
+  };
+  for (char c = 'a'; c <= 'z'; ++c) typing.push_back({"Key" + std::string(1, char(c - 32)), c});
+  for (char c = '0'; c <= '9'; ++c) typing.push_back({"Digit" + std::string(1, c), c});
+  for (const auto& [code, c] : typing) {
+    const auto chord = usKeyFor(c);
+    ASSERT_TRUE(chord) << code;
+    EXPECT_EQ(pcKeyOfCode(code), chord->key) << code;
+  }
+  for (uint8_t digit = 0; digit <= 9; ++digit) {
+    const auto key = pcKeyOfCode("Numpad" + std::to_string(digit));
+    ASSERT_TRUE(key) << int(digit);
+    EXPECT_EQ(keypadDigit(*key), digit);
+  }
+}
+
 TEST(WebKeys, GreyKeysAndTheirTwinsAreTold) {
   EXPECT_EQ(pcKeyOfCode("AltRight"), (PcKey{0x38, true}));
   EXPECT_EQ(pcKeyOfCode("AltLeft"), (PcKey{0x38, false}));
@@ -67,6 +101,12 @@ TEST(WebKeys, GreyKeysAndTheirTwinsAreTold) {
 }
 
 TEST(WebKeys, TheLockStatesAreLearntFromTheKeysTheyChange) {
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    LockStates fresh;
+    const auto key = pcKeyOfCode("Key" + std::string(1, c));
+    ASSERT_TRUE(key) << c;
+    EXPECT_TRUE(fresh.modifiersFor(*key, std::string(1, c), {}).capsLock) << c;
+  }
   LockStates locks;
   const PcKey a = *pcKeyOfCode("KeyA"), pad8 = *pcKeyOfCode("Numpad8");
   EXPECT_FALSE(locks.modifiersFor(a, "a", {}).capsLock);
