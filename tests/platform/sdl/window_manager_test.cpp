@@ -87,7 +87,9 @@ class Desktop {
     for (const auto until = std::chrono::steady_clock::now() + 60s;
          !test::XWindowManagerMaps(name_, 500ms);) {
       if (std::chrono::steady_clock::now() > until || !wm_->running()) {
-        why = "openbox maps no window on " + name_ + ": " + LastLine(folder / "openbox.log");
+        why = "openbox maps no window on " + name_ + ": " + LastLine(folder / "openbox.log") +
+              " (Xvfb " + (server_->running() ? "running" : "ended") + ": " +
+              LastLine(folder / "Xvfb.log") + ")";
         return false;
       }
     }
